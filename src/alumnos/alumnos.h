@@ -1,0 +1,24 @@
+// The students' register screens, reached from "Alumno" on the menu bar.
+#pragma once
+
+#include "alumnos/alumno_rec.h"
+#include "store/record_file.h"
+#include "store/record_list.h"
+
+namespace alumnos {
+
+using AlumnoList = RecordList<AlumnoRec>;
+
+// The student form in the work area; with show, also rec's values.
+void drawAlumnoForm(const AlumnoRec& rec, bool show);
+
+void altasAlumno(AlumnoList& list);
+void bajasAlumno(AlumnoList& list);
+void modificacionesAlumno(AlumnoList& list);
+void consultasAlumno(const AlumnoList& list);
+// Saves the register to its file, then pages through it read from the file.
+void listadoAlumnos(store::RecordFile& file, AlumnoList& list);
+// Prints start and every record before it (along prev).
+void printAlumnos(const AlumnoRec* start);
+
+}  // namespace alumnos

@@ -1,0 +1,27 @@
+// The four registers of the program: each one's list and data file, owned by
+// the shell from start-up to shutdown.
+#pragma once
+
+#include "alumnos/alumno_rec.h"
+#include "mentores/mentor_rec.h"
+#include "profesores/profesor_rec.h"
+#include "store/record_file.h"
+#include "store/record_list.h"
+
+namespace app {
+
+struct Registers {
+  RecordList<TutorRec> tutores;
+  RecordList<AsesorRec> asesores;
+  RecordList<MentorRec> mentores;
+  RecordList<AlumnoRec> alumnos;
+  store::RecordFile tutorFile;
+  store::RecordFile asesorFile;
+  store::RecordFile mentorFile;
+  store::RecordFile alumnoFile;
+  explicit Registers(const std::string& dataDir);
+};
+
+Registers& registers();
+
+}  // namespace app

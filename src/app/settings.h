@@ -1,0 +1,37 @@
+// Settings in orvi.conf (data directory, mode 0600, "key = value" lines):
+// `password` holds Argon2id hashes of the lower-case and upper-case forms of
+// the administrator's password, never the password itself; `printer` says
+// where printouts go.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+struct Settings {
+  std::string passwordLowerHash;  // empty when no password is set
+  std::string passwordUpperHash;
+  std::string printer;  // empty: LPT1.txt in the data directory
+};
+
+// Reads dataDir/orvi.conf; a missing file gives empty settings.
+Settings loadSettings(const std::string& dataDir);
+// Writes dataDir/orvi.conf with mode 0600 (atomically). False on failure.
+bool saveSettings(const std::string& dataDir, const Settings& settings);
+
+// Whether a password can be typed in the password field: 1 to 6 letters,
+// digits, blanks or "/".
+bool isTypablePassword(std::string_view password);
+// Stores the hashes of the lower-case and upper-case forms of password.
+void setPassword(Settings& settings, std::string_view password);
+
+// The settings of this run, loaded at start-up.
+const Settings& settings();
+void setCurrentSettings(Settings settings);
+
+// Whether typed equals the password in wholly lower or wholly upper case.
+bool passwordMatches(std::string_view typed);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The seam between the program and where its keys come from and its pixels
+// go: the SDL2 window, the headless key-script runner, or a test double.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/keyboard.h"
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Called by initgraph / closegraph. openDisplay returns false when no
+  // display can be had (then graphics do not start).
+  virtual bool openDisplay() = 0;
+  virtual void closeDisplay() = 0;
+  virtual bool keyPressed() = 0;
+  virtual uint8_t readKey() = 0;
+  virtual void delay(unsigned ms) = 0;
+  virtual Date today() = 0;
+};
+
+// The backend the keyboard functions and initgraph talk to. Not owned.
+void setBackend(Backend* backend);
+Backend* backend();
+
+// Signals and window close set this; the next key wait throws QuitRequested.
+void requestQuit(int exitCode = 0);
+bool quitRequested();
+// Installs SIGTERM, SIGINT and SIGHUP handlers that call requestQuit.
+void installQuitSignals();
+
+}  // namespace platform

@@ -1,0 +1,145 @@
+// RecordFile: a register's data file, fixed-size records back to back with
+// no header. Opened at start-up and kept for the whole run. Every failing
+// operation ends the program with the run-time error report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "store/record_list.h"
+#include "store/runtime_error.h"
+
+namespace store {
+
+class RecordFile {
+ public:
+  RecordFile(std::string path, std::size_t recordSize);
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::size_t recordSize() const { return recordSize_; }
+
+  // Opens the existing file at record 0; false when it does not exist.
+  // A file that exists but cannot be opened ends the program.
+  bool open();
+  // Creates the file empty and opens it (the program never empties an
+  // existing file this way; saving goes through replaceWith).
+  void create();
+  bool atEnd();
+  void read(void* record);
+  void write(const void* record);
+  std::size_t size();
+  void seek(std::size_t n);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+
+  // Reads the whole file, record by record, in large blocks: calls
+  // f(const void* record) for each. A trailing partial record ends the
+  // program with error 100 after the whole records were handed over.
+  template <typename F>
+  void readAll(F&& f);
+
+  // Crash-safe rewrite: `fill` writes the new contents through the writer it
+  // is given into a temporary file beside this one; then the temporary file
+  // is flushed, renamed over this file and the directory flushed. This file
+  // stays open on the new contents, positioned after the final record.
+  // A failure anywhere leaves the old file whole.
+  class Writer {
+   public:
+    void write(const void* record);
+
+   private:
+    friend class RecordFile;
+    explicit Writer(RecordFile& file, int fd);
+    void flushBuffer();
+    RecordFile& file_;
+    int fd_;
+    std::string buffer_;
+    std::string tmpPath_;
+  };
+  template <typename F>
+  void replaceWith(F&& fill);
+
+  // Used by the templates above; not part of the register API.
+  [[noreturn]] void fail(int err, const char* place);
+  std::size_t readBlock(void* buffer, std::size_t bytes);
+  int beginReplace(std::string& tmpPath);
+  void commitReplace(Writer& writer);
+
+ private:
+  std::string path_;
+  std::size_t recordSize_;
+  int fd_ = -1;
+};
+
+template <typename F>
+void RecordFile::readAll(F&& f) {
+  // Blocks of whole records, about 1 MB each.
+  const std::size_t perBlock = std::max<std::size_t>(1, (1u << 20) / recordSize_);
+  std::string buffer(perBlock * recordSize_, '\0');
+  std::size_t carry = 0;
+  for (;;) {
+    std::size_t got = readBlock(buffer.data() + carry, buffer.size() - carry);
+    std::size_t have = carry + got;
+    std::size_t whole = have / recordSize_;
+    for (std::size_t i = 0; i < whole; ++i) f(buffer.data() + i * recordSize_);
+    carry = have - whole * recordSize_;
+    if (carry != 0) std::memmove(buffer.data(), buffer.data() + whole * recordSize_, carry);
+    if (got == 0) break;
+  }
+  if (carry != 0) fail(kShortRead, "loadFile");
+}
+
+template <typename F>
+void RecordFile::replaceWith(F&& fill) {
+  std::string tmpPath;
+  int fd = beginReplace(tmpPath);
+  Writer writer(*this, fd);
+  writer.tmpPath_ = tmpPath;
+  fill(writer);
+  commitReplace(writer);
+}
+
+// Reads every record of the open file onto the end of the list, in file
+// order (record 0 becomes first). The 8 link bytes are ignored.
+template <typename Rec>
+void loadFile(RecordFile& file, RecordList<Rec>& list) {
+  static_assert(sizeof(Rec) >= 8);
+  file.readAll([&](const void* bytes) {
+    Rec r;
+    std::memcpy(&r, bytes, sizeof(Rec));
+    std::memset(reinterpret_cast<uint8_t*>(&r) + sizeof(Rec) - 8, 0, 8);
+    list.appendRecord(r);
+  });
+  list.markSaved();
+}
+
+// Rewrites the file from the list, last first: the file holds the records in
+// the reverse of the list order. Link bytes are written as zeros.
+template <typename Rec>
+void saveFile(RecordFile& file, RecordList<Rec>& list) {
+  file.replaceWith([&](RecordFile::Writer& w) {
+    list.forEachFromLast([&](const Rec& r) {
+      Rec out = r;
+      std::memset(reinterpret_cast<uint8_t*>(&out) + sizeof(Rec) - 8, 0, 8);
+      w.write(&out);
+    });
+  });
+  list.markSaved();
+}
+
+// The start-up step of one register: open its file (creating it empty when
+// it does not exist) and load it.
+template <typename Rec>
+void openRegister(RecordFile& file, RecordList<Rec>& list) {
+  list.clear();
+  if (!file.open()) file.create();
+  loadFile(file, list);
+}
+
+}  // namespace store

@@ -1,0 +1,34 @@
+// The field editors through which every value of every form is typed. Each
+// call edits one field in place with a blinking cursor and returns the key
+// that ended the edit through the caller's key variable. On entry `key` must
+// hold the last key the caller read: a 0 there marks the first key read as
+// the second byte of an extended key.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "store/short_string.h"
+
+namespace ui {
+
+// Free-text editors: letters; letters, digits, blank, "/", "-", "."; digits.
+// maxLen is at most the capacity of s (20 for editDigits).
+template <std::size_t N>
+void editLetters(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key);
+template <std::size_t N>
+void editText(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key);
+template <std::size_t N>
+void editDigits(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key);
+
+// Coded editors. Return true when the code was typed completely.
+bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key);
+bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key);
+void editDate(ShortString<8>& s, int x, int y, uint8_t& key);
+
+// Stored values at the pitch of their editors (6 and 8 pixels), in the
+// current colour and text style, which they leave unchanged.
+void drawSpacedText(int x, int y, std::string_view text);
+void drawDateText(int x, int y, std::string_view text);
+
+}  // namespace ui

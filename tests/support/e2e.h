@@ -1,0 +1,111 @@
+// Key-script scenarios: run the real program headless in a fresh data
+// directory, then look at its files, its printout and its screenshots.
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// The administrator's password of every scenario's data directory.
+inline constexpr const char* kPassword = "clave1";
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline void writeFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string err;  // standard error
+  std::string out;  // standard output
+};
+
+// Runs a shell command line, capturing both streams and the exit code.
+inline RunResult runCommand(const std::string& command, const fs::path& scratch) {
+  fs::path out = scratch / "stdout.txt";
+  fs::path err = scratch / "stderr.txt";
+  std::string line = command + " >" + out.string() + " 2>" + err.string();
+  int status = std::system(line.c_str());
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = readFile(out);
+  r.err = readFile(err);
+  return r;
+}
+
+// A fresh data directory with the password set, removed afterwards.
+class DataDir {
+ public:
+  explicit DataDir(bool withPassword = true) {
+    std::string tmpl = (fs::temp_directory_path() / "orvi-e2e-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    root_ = tmpl;
+    fs::create_directories(data());
+    if (withPassword) fs::copy_file(passwordConf(), data() / "orvi.conf");
+  }
+  ~DataDir() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+
+  fs::path root() const { return root_; }
+  fs::path data() const { return root_ / "data"; }
+  fs::path shots() const { return root_ / "shots"; }
+  fs::path file(const std::string& name) const { return data() / name; }
+  std::string read(const std::string& name) const { return readFile(file(name)); }
+  void write(const std::string& name, std::string_view bytes) const {
+    writeFile(file(name), bytes);
+  }
+
+  // Runs orvi headless on the key script; extra arguments go last.
+  RunResult run(std::string_view script, const std::string& today = "2002-03-05",
+                const std::string& extra = "") const {
+    writeFile(root_ / "keys.txt", script);
+    fs::create_directories(shots());
+    std::string cmd = std::string(ORVI_BINARY) + " --headless --data-dir " + data().string() +
+                      " --keys " + (root_ / "keys.txt").string() + " --shots " +
+                      shots().string() + " --today " + today + " " + extra;
+    return runCommand(cmd, root_);
+  }
+
+ private:
+  // orvi.conf with kPassword, made once per test program by the program
+  // itself and copied into each directory.
+  static fs::path passwordConf() {
+    static fs::path conf = [] {
+      fs::path dir = fs::temp_directory_path() / ("orvi-e2e-conf-" + std::to_string(getpid()));
+      fs::create_directories(dir);
+      std::string cmd = "printf '%s\\n%s\\n' " + std::string(kPassword) + " " + kPassword +
+                        " | " + ORVI_BINARY + " --set-password --data-dir " + dir.string() +
+                        " >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) != 0) std::abort();
+      return dir / "orvi.conf";
+    }();
+    return conf;
+  }
+
+  fs::path root_;
+};
+
+}  // namespace e2e
