@@ -1,9 +1,46 @@
-// The interactive phase. Until the title screen and menus are built, leaving
-// at once is all it does.
+// The interactive phase: the title screen, the status bar, the password loop
+// and, once the password is accepted, the menus. Returns when the user
+// leaves; start-up then closes graphics and saves.
 #include "app/interactive.h"
+
+#include "app/menus.h"
+#include "app/title.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/widgets.h"
 
 namespace app {
 
-void runInteractive() {}
+namespace {
+// The password field's input box and where its first character goes.
+constexpr int kBoxX = 175, kBoxY = 380, kBoxChars = 8;
+constexpr int16_t kFieldX = 177, kFieldY = 385;
+}  // namespace
+
+void runInteractive() {
+  gfx::cleardevice();
+  ui::drawBanner();
+  drawTitleScreen();
+  ui::drawStatusBar();  // the date is read here, once
+  ui::drawKeyHints(true, true, false, false);
+  ui::showHelpLine(kPasswordHelp);
+  gfx::settextstyle(gfx::kDefaultFont, 0, 0);
+
+  bool done = false;
+  uint8_t passwordKey = 0;
+  while (!done) {
+    ui::drawInputBox(kBoxX, kBoxY, kBoxChars);
+    gfx::settextstyle(gfx::kDefaultFont, 0, 0);
+    if (readPassword(kFieldX, kFieldY, passwordKey)) {
+      mainMenu();
+      done = true;
+    } else if (passwordKey == platform::keys::kEsc) {
+      done = true;
+    } else {
+      ui::showMessage(ui::kMsgPasswordInvalid);
+    }
+  }
+}
 
 }  // namespace app

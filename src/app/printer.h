@@ -23,4 +23,11 @@ class Printer {
 // The program's printer, opened at start-up.
 Printer& printer();
 
+// Opens the printer stream for the `printer` setting: empty for LPT1.txt in
+// dataDir, a file path (relative to dataDir) opened for appending, or
+// "|COMMAND" run once per printout. A failure ends the program.
+void openPrinter(const std::string& dataDir, const std::string& setting);
+// Makes p the program's printer (tests); nullptr goes back to the opened one.
+void setPrinter(Printer* p);
+
 }  // namespace app

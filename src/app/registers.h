@@ -22,6 +22,14 @@ struct Registers {
   explicit Registers(const std::string& dataDir);
 };
 
+// The data files' names in the data directory.
+inline constexpr const char* kTutorFileName = "tutor.dat";
+inline constexpr const char* kAsesorFileName = "asesor.dat";
+inline constexpr const char* kMentorFileName = "mentor.dat";
+inline constexpr const char* kAlumnoFileName = "alumnos.dat";
+
+// The program's registers, set up by start-up (or by a test).
 Registers& registers();
+void setRegisters(Registers* r);
 
 }  // namespace app

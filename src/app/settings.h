@@ -18,6 +18,9 @@ struct Settings {
 
 // Reads dataDir/orvi.conf; a missing file gives empty settings.
 Settings loadSettings(const std::string& dataDir);
+// As loadSettings, but false with a message when orvi.conf exists and
+// cannot be read (start-up must not mistake it for a first start).
+bool readSettings(const std::string& dataDir, Settings& out, std::string& error);
 // Writes dataDir/orvi.conf with mode 0600 (atomically). False on failure.
 bool saveSettings(const std::string& dataDir, const Settings& settings);
 

@@ -3,9 +3,9 @@
 // operation ends the program with the run-time error report.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -52,11 +52,17 @@ class RecordFile {
   class Writer {
    public:
     void write(const void* record);
+    // A writer that never reached the rename removes its temporary file.
+    ~Writer();
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
    private:
     friend class RecordFile;
     explicit Writer(RecordFile& file, int fd);
     void flushBuffer();
+    // Closes and removes the temporary file, then reports err.
+    [[noreturn]] void abandon(int err);
     RecordFile& file_;
     int fd_;
     std::string buffer_;
@@ -66,8 +72,13 @@ class RecordFile {
   void replaceWith(F&& fill);
 
   // Used by the templates above; not part of the register API.
+  // Reports err at "place file-name" and ends the program.
   [[noreturn]] void fail(int err, const char* place);
   std::size_t readBlock(void* buffer, std::size_t bytes);
+  // Reads up to n records, one into each of records[0..n), with as few
+  // system calls as the kernel allows. Returns the bytes read; fewer than
+  // n records' worth only at the end of the file.
+  std::size_t readRecords(void* const* records, std::size_t n);
   int beginReplace(std::string& tmpPath);
   void commitReplace(Writer& writer);
 
@@ -80,7 +91,7 @@ class RecordFile {
 template <typename F>
 void RecordFile::readAll(F&& f) {
   // Blocks of whole records, about 1 MB each.
-  const std::size_t perBlock = std::max<std::size_t>(1, (1u << 20) / recordSize_);
+  const std::size_t perBlock = std::max<std::size_t>(1, (1u << 17) / recordSize_);
   std::string buffer(perBlock * recordSize_, '\0');
   std::size_t carry = 0;
   for (;;) {
@@ -110,12 +121,23 @@ void RecordFile::replaceWith(F&& fill) {
 template <typename Rec>
 void loadFile(RecordFile& file, RecordList<Rec>& list) {
   static_assert(sizeof(Rec) >= 8);
-  file.readAll([&](const void* bytes) {
-    Rec r;
-    std::memcpy(&r, bytes, sizeof(Rec));
-    std::memset(reinterpret_cast<uint8_t*>(&r) + sizeof(Rec) - 8, 0, 8);
-    list.appendRecord(r);
-  });
+  constexpr std::size_t kBatch = 256;
+  void* blocks[kBatch];
+  for (;;) {
+    for (void*& b : blocks) b = list.takeBlock();
+    std::size_t got = file.readRecords(blocks, kBatch);
+    std::size_t whole = got / sizeof(Rec);
+    for (std::size_t i = 0; i < kBatch; ++i) {
+      Rec* r = static_cast<Rec*>(blocks[i]);
+      if (i < whole) {
+        list.linkBlock(r);
+      } else {
+        list.giveBackBlock(r);
+      }
+    }
+    if (got % sizeof(Rec) != 0) file.fail(kShortRead, "loadFile");
+    if (whole < kBatch) break;
+  }
   list.markSaved();
 }
 

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <new>
 #include <type_traits>
+
+#include "store/node_pool.h"
 
 template <typename Rec>
 class RecordList {
@@ -16,6 +20,7 @@ class RecordList {
     Node* prev = nullptr;
   };
   static_assert(std::is_trivially_copyable_v<Rec>);
+  static_assert(std::is_trivially_destructible_v<Node>);
 
   RecordList() = default;
   RecordList(const RecordList&) = delete;
@@ -35,14 +40,27 @@ class RecordList {
     return n ? &n->rec : nullptr;
   }
 
-  // Copies rec into a new heap record and links it after last. Running out of
-  // memory ends the program (the new-handler reports error 203).
+  // Copies rec into a new record and links it after last. Running out of
+  // memory ends the program with error 203.
   Rec* appendRecord(const Rec& rec) {
-    Node* n = new Node{rec, nullptr, nullptr};
+    Node* n = new (pool_.allocate()) Node{rec, nullptr, nullptr};
     linkLast(n);
     changed_ = true;
     return &n->rec;
   }
+
+  // Loading reads records straight into list memory: take blocks first,
+  // fill them, then link the filled ones (their 8 link bytes set to zero)
+  // and give back the rest.
+  Rec* takeBlock() { return &static_cast<Node*>(pool_.allocate())->rec; }
+  void linkBlock(Rec* r) {
+    Node* n = node(r);
+    std::memset(reinterpret_cast<unsigned char*>(r) + sizeof(Rec) - 8, 0, 8);
+    n->next = n->prev = nullptr;
+    linkLast(n);
+    changed_ = true;
+  }
+  void giveBackBlock(Rec* r) { pool_.release(node(r)); }
 
   // Takes r out of the list and releases it; r is not valid afterwards.
   void unlinkRecord(Rec* r) {
@@ -59,7 +77,7 @@ class RecordList {
       n->prev->next = n->next;
       n->next->prev = n->prev;
     }
-    delete n;
+    pool_.release(n);
     changed_ = true;
   }
 
@@ -82,9 +100,10 @@ class RecordList {
   void clear() {
     for (Node* n = first_; n != nullptr;) {
       Node* next = n->next;
-      delete n;
+      pool_.release(n);
       n = next;
     }
+    pool_.releaseAll();
     first_ = last_ = nullptr;
   }
 
@@ -95,9 +114,7 @@ class RecordList {
   void markSaved() { changed_ = false; }
 
  private:
-  static Node* node(const Rec* r) {
-    return reinterpret_cast<Node*>(const_cast<Rec*>(r));
-  }
+  static Node* node(const Rec* r) { return reinterpret_cast<Node*>(const_cast<Rec*>(r)); }
   static const auto& keyOf(const Rec& r) { return r.key(); }
   void linkLast(Node* n) {
     if (last_ == nullptr) {
@@ -109,6 +126,7 @@ class RecordList {
     }
   }
 
+  store::NodePool pool_{sizeof(Node)};
   Node* first_ = nullptr;
   Node* last_ = nullptr;
   bool changed_ = false;

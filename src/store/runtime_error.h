@@ -18,9 +18,14 @@ using EmergencySave = std::function<void(const char* failedFile)>;
 void setEmergencySave(EmergencySave save);
 
 // Reports and ends the program. Safe to reach again from inside the
-// emergency save: a nested failure skips that register and ends at once
-// with the first error's number.
+// emergency save: a failure inside an emergencyStep skips that step only;
+// anywhere else it ends at once. The exit code is the first error's number.
 [[noreturn]] void runtimeError(int code, const char* place, const char* failedFile = nullptr);
+
+// The emergency save runs each register's save through this, so that one
+// register failing does not keep the others from being saved. Returns
+// whether the step completed.
+bool emergencyStep(const std::function<void()>& step);
 
 // Makes running out of memory end the program with error 203.
 void installOutOfMemoryHandler();

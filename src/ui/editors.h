@@ -5,12 +5,25 @@
 // the second byte of an extended key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "store/short_string.h"
 
 namespace ui {
+
+namespace detail {
+
+// The character classes of the three free-text editors.
+enum class CharClass : uint8_t { kLetters, kText, kDigits };
+
+// One free-text edit over the bytes of a ShortString of the given capacity.
+// `data` and `len` are read at the start and written only when the edit ends.
+void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity, int x, int y,
+                  uint8_t maxLen, uint8_t& key);
+
+}  // namespace detail
 
 // Free-text editors: letters; letters, digits, blank, "/", "-", "."; digits.
 // maxLen is at most the capacity of s (20 for editDigits).
@@ -30,5 +43,18 @@ void editDate(ShortString<8>& s, int x, int y, uint8_t& key);
 // current colour and text style, which they leave unchanged.
 void drawSpacedText(int x, int y, std::string_view text);
 void drawDateText(int x, int y, std::string_view text);
+
+template <std::size_t N>
+inline void editLetters(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key) {
+  detail::editFreeText(detail::CharClass::kLetters, s.data, s.len, N, x, y, maxLen, key);
+}
+template <std::size_t N>
+inline void editText(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key) {
+  detail::editFreeText(detail::CharClass::kText, s.data, s.len, N, x, y, maxLen, key);
+}
+template <std::size_t N>
+inline void editDigits(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key) {
+  detail::editFreeText(detail::CharClass::kDigits, s.data, s.len, N, x, y, maxLen, key);
+}
 
 }  // namespace ui

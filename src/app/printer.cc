@@ -1,0 +1,167 @@
+// The printer stream: a file opened for appending at start-up, or a command
+// started for each printout with the text on its standard input. Text goes
+// out as UTF-8 with CR LF line ends; any failure is a run-time error.
+#include "app/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/cp437.h"
+#include "store/runtime_error.h"
+
+extern char** environ;
+
+namespace app {
+
+namespace {
+
+constexpr const char* kDefaultPrinterFile = "LPT1.txt";
+constexpr std::size_t kFlushAt = 64 * 1024;
+
+// Returns 0 or the error number.
+int writeAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return store::kShortWrite;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+class FilePrinter : public Printer {
+ public:
+  explicit FilePrinter(int fd) : fd_(fd) {}
+  void beginPrintout() override {}
+  void printLine(std::string_view line) override {
+    buffer_ += cp437::toUtf8(line);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushAt) flush();
+  }
+  void endPrintout() override { flush(); }
+
+ private:
+  void flush() {
+    int err = writeAll(fd_, buffer_);
+    buffer_.clear();
+    if (err != 0) store::runtimeError(err, "printer");
+  }
+  int fd_;
+  std::string buffer_;
+};
+
+// Runs "/bin/sh -c COMMAND" per printout. The child gets the default
+// actions for the signals this program ignores (SIGPIPE, SIGXFSZ).
+class CommandPrinter : public Printer {
+ public:
+  explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
+  void beginPrintout() override {
+    if (pid_ > 0) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) store::runtimeError(errno, "printer");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
+    pid_t pid = -1;
+    int err =
+        posix_spawn(&pid, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    ::close(fds[0]);
+    if (err != 0) {
+      ::close(fds[1]);
+      store::runtimeError(err, "printer");
+    }
+    pid_ = pid;
+    fd_ = fds[1];
+  }
+  void printLine(std::string_view line) override {
+    beginPrintout();
+    buffer_ += cp437::toUtf8(line);
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kFlushAt) flush();
+  }
+  void endPrintout() override {
+    if (pid_ <= 0) return;
+    flush();
+    ::close(std::exchange(fd_, -1));
+    int status = 0;
+    pid_t pid = std::exchange(pid_, -1);
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) store::runtimeError(errno, "printer");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) store::runtimeError(EIO, "printer command");
+  }
+
+ private:
+  void flush() {
+    int err = writeAll(fd_, buffer_);
+    buffer_.clear();
+    if (err != 0) store::runtimeError(err, "printer");
+  }
+  std::string command_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string buffer_;
+};
+
+std::unique_ptr<Printer>& opened() {
+  static std::unique_ptr<Printer> p;
+  return p;
+}
+Printer* override = nullptr;
+
+}  // namespace
+
+void openPrinter(const std::string& dataDir, const std::string& setting) {
+  if (!setting.empty() && setting[0] == '|') {
+    std::string command = setting.substr(1);
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+      store::runtimeError(EINVAL, "printer");
+    }
+    opened() = std::make_unique<CommandPrinter>(command);
+    return;
+  }
+  std::string path = setting.empty() ? kDefaultPrinterFile : setting;
+  if (path[0] != '/') path = dataDir + "/" + path;
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) store::runtimeError(errno, "printer");
+  opened() = std::make_unique<FilePrinter>(fd);
+}
+
+void setPrinter(Printer* p) {
+  override = p;
+}
+
+Printer& printer() {
+  if (override != nullptr) return *override;
+  if (!opened()) store::runtimeError(EBADF, "printer");
+  return *opened();
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// Start-up and shutdown: the order in which the program takes its lock,
+// settings, printer and registers, runs the interactive phase, and saves and
+// closes everything again.
+#pragma once
+
+#include "app/cli.h"
+#include "app/registers.h"
+
+namespace app {
+
+// The program's entry: parses the arguments and runs what they ask for.
+// Returns the exit code.
+int orviMain(int argc, char** argv);
+
+// One run of the program (window or headless). Returns the exit code.
+int runProgram(const CommandLine& cl);
+
+// The emergency save the run-time error report runs: saves every register
+// changed since its last save, except the one whose file is failedFile
+// (nullptr: none failed), in the order asesores, tutores, mentores, alumnos.
+// A register whose save fails here is skipped.
+void saveChangedRegisters(Registers& r, const char* failedFile);
+
+// orvi --set-password: asks for the password twice (without echo on a
+// terminal, two lines otherwise) and writes its hashes to orvi.conf.
+int runSetPassword(const CommandLine& cl);
+
+}  // namespace app

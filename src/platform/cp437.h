@@ -1,0 +1,29 @@
+// Code page 437, the byte encoding of every text on screen and in the data
+// files: the byte -> Unicode table and its inverse, plus UTF-8 helpers for
+// the printer stream and the window's text input.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cp437 {
+
+// The character a byte shows as. Bytes 1..31 and 127 give their display
+// symbols (for example 17 is U+25C4, 219 is U+2588); byte 0 gives U+0000.
+char32_t toUnicode(uint8_t byte);
+
+// The byte that shows `c`, if code page 437 has it. The C0 control characters
+// and DEL also map to their own byte values, so that U+000A gives 10 as well
+// as U+25D9 does.
+std::optional<uint8_t> fromUnicode(char32_t c);
+
+// CP437 bytes as UTF-8, each byte by toUnicode (byte 0 becomes U+0000).
+std::string toUtf8(std::string_view bytes);
+
+// UTF-8 text as CP437 bytes; characters without a byte (and malformed UTF-8)
+// become `replacement`.
+std::string fromUtf8(std::string_view utf8, char replacement = '?');
+
+}  // namespace cp437

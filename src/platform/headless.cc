@@ -1,0 +1,140 @@
+// Headless runs: the program asks for keys exactly as in the window, and the
+// key script answers, on a virtual clock so that runs take no real time.
+#include "platform/headless.h"
+
+#include <cstdio>
+
+#include "platform/graphics.h"
+#include "platform/quit_state.h"
+
+namespace platform {
+
+namespace {
+
+bool leapYear(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leapYear(y) ? 29 : kDays[m - 1];
+}
+
+// 0 = Sunday (Sakamoto's method).
+int weekdayOf(int y, int m, int d) {
+  static constexpr int kOffset[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) y -= 1;
+  return (y + y / 4 - y / 100 + y / 400 + kOffset[m - 1] + d) % 7;
+}
+
+bool digits(std::string_view s, int& value) {
+  value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return !s.empty();
+}
+
+}  // namespace
+
+std::optional<Date> parseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  Date d;
+  if (!digits(text.substr(0, 4), d.year) || !digits(text.substr(5, 2), d.month) ||
+      !digits(text.substr(8, 2), d.day)) {
+    return std::nullopt;
+  }
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > daysInMonth(d.year, d.month)) {
+    return std::nullopt;
+  }
+  d.weekday = weekdayOf(d.year, d.month, d.day);
+  return d;
+}
+
+HeadlessBackend::HeadlessBackend(KeyScript script, std::string shotsDir, std::optional<Date> today)
+    : script_(std::move(script)), shotsDir_(std::move(shotsDir)), today_(today) {
+  armHeadWait();
+}
+
+void HeadlessBackend::armHeadWait() {
+  if (!waitUntil_ && next_ < script_.items.size() &&
+      script_.items[next_].kind == KeyScript::Item::kWait) {
+    waitUntil_ = nowMs_ + script_.items[next_].ms;
+  }
+}
+
+void HeadlessBackend::runHeadItems(bool jump) {
+  while (next_ < script_.items.size()) {
+    const KeyScript::Item& item = script_.items[next_];
+    switch (item.kind) {
+      case KeyScript::Item::kKey:
+        return;
+      case KeyScript::Item::kWait:
+        armHeadWait();
+        if (nowMs_ < *waitUntil_) {
+          if (!jump) return;
+          nowMs_ = *waitUntil_;
+        }
+        waitUntil_.reset();
+        break;
+      case KeyScript::Item::kShot:
+        takeShot(item.name);
+        break;
+      case KeyScript::Item::kQuit:
+        requestQuit(0);
+        break;
+    }
+    ++next_;
+    armHeadWait();
+  }
+}
+
+void HeadlessBackend::takeShot(const std::string& name) {
+  if (shotsDir_.empty()) return;
+  std::string path = shotsDir_ + "/" + name + ".png";
+  if (!gfx::writeScreenshot(path)) {
+    std::fprintf(stderr, "orvi: cannot write %s\n", path.c_str());
+  }
+}
+
+void HeadlessBackend::scriptEnded() {
+  if (!endAnnounced_) {
+    endAnnounced_ = true;
+    std::fputs("orvi: key script ended\n", stderr);
+  }
+  requestQuit(3);
+}
+
+bool HeadlessBackend::keyPressed() {
+  if (quitRequested()) return true;
+  runHeadItems(false);
+  if (quitRequested()) return true;
+  if (next_ >= script_.items.size()) {
+    scriptEnded();
+    return true;
+  }
+  return script_.items[next_].kind == KeyScript::Item::kKey;
+}
+
+uint8_t HeadlessBackend::readKey() {
+  throwIfQuitRequested();
+  runHeadItems(true);
+  throwIfQuitRequested();
+  if (next_ >= script_.items.size()) scriptEnded();
+  throwIfQuitRequested();
+  uint8_t key = script_.items[next_++].byte;
+  armHeadWait();
+  return key;
+}
+
+void HeadlessBackend::delay(unsigned ms) {
+  nowMs_ += ms;
+}
+
+Date HeadlessBackend::today() {
+  return today_ ? *today_ : systemToday();
+}
+
+}  // namespace platform

@@ -1,0 +1,316 @@
+// SDL2 window backend: presents the framebuffer only when it changed, waits
+// on the event queue so an idle program sleeps, and maps text input and key
+// scan codes to the key bytes the screens expect.
+#include "platform/sdl_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/quit_state.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Uint32 kWaitSliceMs = 100;
+
+// Text input as key bytes. What code page 437 lacks is dropped, and so is
+// what it keeps in the control range (U+266A is byte 13, for example), so
+// that typed text can never be Enter, Backspace or Esc.
+void typeText(const char* utf8, std::deque<uint8_t>& keys) {
+  for (char c : cp437::fromUtf8(utf8, '\0')) {
+    auto b = static_cast<uint8_t>(c);
+    if (b >= 0x20 && b != 0x7F) keys.push_back(b);
+  }
+}
+
+// Second byte of the extended key for a scan code, or 0 when it has none.
+// Keypad keys count only with NumLock off; with it on they type digits
+// through text input.
+uint8_t extendedScan(SDL_Scancode sc, bool numLock) {
+  switch (sc) {
+    case SDL_SCANCODE_UP:
+      return keys::kUp;
+    case SDL_SCANCODE_DOWN:
+      return keys::kDown;
+    case SDL_SCANCODE_LEFT:
+      return keys::kLeft;
+    case SDL_SCANCODE_RIGHT:
+      return keys::kRight;
+    case SDL_SCANCODE_PAGEUP:
+      return keys::kPgUp;
+    case SDL_SCANCODE_PAGEDOWN:
+      return keys::kPgDn;
+    case SDL_SCANCODE_HOME:
+      return keys::kHome;
+    case SDL_SCANCODE_END:
+      return keys::kEnd;
+    case SDL_SCANCODE_INSERT:
+      return keys::kIns;
+    case SDL_SCANCODE_DELETE:
+      return keys::kDel;
+    default:
+      break;
+  }
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+    return static_cast<uint8_t>(keys::kF1 + (sc - SDL_SCANCODE_F1));
+  }
+  if (numLock) return 0;
+  switch (sc) {
+    case SDL_SCANCODE_KP_8:
+      return keys::kUp;
+    case SDL_SCANCODE_KP_2:
+      return keys::kDown;
+    case SDL_SCANCODE_KP_4:
+      return keys::kLeft;
+    case SDL_SCANCODE_KP_6:
+      return keys::kRight;
+    case SDL_SCANCODE_KP_9:
+      return keys::kPgUp;
+    case SDL_SCANCODE_KP_3:
+      return keys::kPgDn;
+    case SDL_SCANCODE_KP_7:
+      return keys::kHome;
+    case SDL_SCANCODE_KP_1:
+      return keys::kEnd;
+    case SDL_SCANCODE_KP_0:
+      return keys::kIns;
+    case SDL_SCANCODE_KP_PERIOD:
+      return keys::kDel;
+    default:
+      return 0;
+  }
+}
+
+// With NumLock on a keypad key also types its digit, as a text-input event
+// queued right behind the key-down. That event is trusted over the modifier
+// state, which can lag behind a NumLock toggle by one key.
+bool numLockOn(Uint16 mod) {
+  if ((mod & KMOD_NUM) != 0) return true;
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
+}
+
+}  // namespace
+
+SdlWindowBackend::~SdlWindowBackend() {
+  closeDisplay();
+}
+
+bool SdlWindowBackend::openDisplay() {
+  if (window_ != nullptr) return true;
+  // Leave the desktop as it is: no compositor bypass, no screensaver block,
+  // and our own signal handlers rather than SDL's.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  sdlStarted_ = true;
+
+  int scale = 1;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * gfx::kWidth &&
+      usable.h >= 2 * gfx::kHeight) {
+    scale = 2;
+  }
+  window_ = SDL_CreateWindow("ORVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 gfx::kWidth, gfx::kHeight);
+  }
+  if (texture_ == nullptr) {
+    closeDisplay();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, gfx::kWidth, gfx::kHeight);
+  SDL_StartTextInput();
+  dirty_ = true;
+  presentedOnce_ = false;
+  presentIfChanged();
+  return true;
+}
+
+void SdlWindowBackend::closeDisplay() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (sdlStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    sdlStarted_ = false;
+  }
+}
+
+void SdlWindowBackend::toggleFullScreen() {
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  dirty_ = true;
+}
+
+void SdlWindowBackend::handleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      requestQuit(0);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+          e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        dirty_ = true;
+      }
+      break;
+    case SDL_TEXTINPUT:
+      typeText(e.text.text, keys_);
+      break;
+    case SDL_KEYDOWN: {
+      SDL_Scancode sc = e.key.keysym.scancode;
+      Uint16 mod = e.key.keysym.mod;
+      bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+      // Full screen is the window's business; the program never sees it.
+      if (sc == SDL_SCANCODE_F11 || (enter && (mod & KMOD_ALT) != 0)) {
+        if (e.key.repeat == 0) toggleFullScreen();
+        break;
+      }
+      if (enter) {
+        keys_.push_back(keys::kEnter);
+      } else if (sc == SDL_SCANCODE_ESCAPE) {
+        keys_.push_back(keys::kEsc);
+      } else if (sc == SDL_SCANCODE_BACKSPACE) {
+        keys_.push_back(keys::kBackspace);
+      } else if (sc == SDL_SCANCODE_TAB) {
+        keys_.push_back(keys::kTab);
+      } else if (uint8_t scan = extendedScan(sc, numLockOn(mod)); scan != 0) {
+        keys_.push_back(keys::kExtended);
+        keys_.push_back(scan);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlWindowBackend::pollEvents() {
+  if (window_ == nullptr) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void SdlWindowBackend::presentIfChanged() {
+  if (window_ == nullptr) return;
+  uint64_t generation = gfx::frameGeneration();
+  if (!dirty_ && presentedOnce_ && generation == presentedGeneration_) return;
+
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  Uint32 lut[16];
+  for (uint8_t i = 0; i < 16; ++i) {
+    gfx::Rgb c = gfx::paletteRgb(gfx::displayColour(i));
+    lut[i] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+  }
+  const uint8_t* fb = gfx::framebuffer();
+  for (int y = 0; y < gfx::kHeight; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    for (int x = 0; x < gfx::kWidth; ++x) {
+      row[x] = fb == nullptr ? lut[0] : lut[fb[y * gfx::kWidth + x] & 0x0F];
+    }
+  }
+  SDL_UnlockTexture(texture_);
+
+  // The largest whole multiple that fits, centred on black; a window smaller
+  // than 1x (a tiny full screen) gets the best fit instead.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  int scale = std::min(w / gfx::kWidth, h / gfx::kHeight);
+  SDL_Rect dst;
+  if (scale >= 1) {
+    dst.w = gfx::kWidth * scale;
+    dst.h = gfx::kHeight * scale;
+  } else if (w * gfx::kHeight < h * gfx::kWidth) {
+    dst.w = w;
+    dst.h = w * gfx::kHeight / gfx::kWidth;
+  } else {
+    dst.h = h;
+    dst.w = h * gfx::kWidth / gfx::kHeight;
+  }
+  dst.x = (w - dst.w) / 2;
+  dst.y = (h - dst.h) / 2;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  SDL_RenderPresent(renderer_);
+
+  presentedGeneration_ = generation;
+  presentedOnce_ = true;
+  dirty_ = false;
+}
+
+bool SdlWindowBackend::keyPressed() {
+  pollEvents();
+  presentIfChanged();
+  return !keys_.empty() || quitRequested();
+}
+
+uint8_t SdlWindowBackend::readKey() {
+  for (;;) {
+    throwIfQuitRequested();
+    if (!keys_.empty()) {
+      uint8_t k = keys_.front();
+      keys_.pop_front();
+      return k;
+    }
+    if (window_ == nullptr) {
+      // No window, no keys: only a quit request can end this wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
+      continue;
+    }
+    presentIfChanged();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, kWaitSliceMs)) {
+      handleEvent(e);
+      pollEvents();
+    }
+  }
+}
+
+void SdlWindowBackend::delay(unsigned ms) {
+  presentIfChanged();
+  Uint64 deadline = SDL_GetTicks64() + ms;
+  for (;;) {
+    if (quitRequested()) return;  // the next key wait unwinds
+    Uint64 now = SDL_GetTicks64();
+    if (now >= deadline) return;
+    Uint32 slice = static_cast<Uint32>(std::min<Uint64>(deadline - now, kWaitSliceMs));
+    if (window_ == nullptr) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+      continue;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(slice))) {
+      handleEvent(e);
+      pollEvents();
+      presentIfChanged();
+    }
+  }
+}
+
+Date SdlWindowBackend::today() {
+  return systemToday();
+}
+
+}  // namespace platform

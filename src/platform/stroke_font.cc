@@ -1,0 +1,319 @@
+// Hershey .jhf reading and the composition of the CP437 characters that the
+// Hershey ASCII sets lack.
+#include "platform/stroke_font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+namespace gfx {
+
+namespace {
+
+constexpr int kFirstChar = 32;
+constexpr int kJhfGlyphs = 96;  // 32..127
+constexpr float kCapTop = -12, kBaseline = 9;
+
+int roundToInt(double v) {
+  return static_cast<int>(std::floor(v + 0.5));
+}
+
+// One record: "NNNNNCCC" then CCC coordinate pairs, the first being the left
+// and right bounds; " R" lifts the pen. Records may wrap over several lines.
+bool parseJhf(const std::string& path, std::vector<StrokeGlyph>& out) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  std::vector<StrokeGlyph> glyphs;
+  while (glyphs.size() < kJhfGlyphs && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    if (line.size() < 10) return false;
+    int count = 0;
+    for (char c : line.substr(5, 3)) {
+      if (c == ' ') continue;
+      if (c < '0' || c > '9') return false;
+      count = count * 10 + (c - '0');
+    }
+    if (count < 1) return false;
+    std::string body = line.substr(8);
+    std::string more;
+    while (body.size() < 2u * count && std::getline(in, more)) {
+      if (!more.empty() && more.back() == '\r') more.pop_back();
+      body += more;
+    }
+    if (body.size() < 2u * count) return false;
+    StrokeGlyph g;
+    g.left = static_cast<float>(body[0] - 'R');
+    g.right = static_cast<float>(body[1] - 'R');
+    std::vector<StrokePoint> stroke;
+    for (int i = 1; i < count; ++i) {
+      char a = body[2 * i], b = body[2 * i + 1];
+      if (a == ' ' && b == 'R') {
+        if (!stroke.empty()) g.strokes.push_back(std::move(stroke));
+        stroke.clear();
+        continue;
+      }
+      stroke.push_back({static_cast<float>(a - 'R'), static_cast<float>(b - 'R')});
+    }
+    if (!stroke.empty()) g.strokes.push_back(std::move(stroke));
+    glyphs.push_back(std::move(g));
+  }
+  if (glyphs.size() < kJhfGlyphs - 1) return false;  // 127 may be absent
+  for (size_t i = 0; i < glyphs.size(); ++i) out[kFirstChar + i] = std::move(glyphs[i]);
+  return true;
+}
+
+struct InkBox {
+  float minX = 0, maxX = 0, minY = 0, maxY = 0;
+};
+
+InkBox inkBox(const StrokeGlyph& g) {
+  InkBox b{1e9f, -1e9f, 1e9f, -1e9f};
+  for (const auto& s : g.strokes) {
+    for (const auto& p : s) {
+      b.minX = std::min(b.minX, p.x);
+      b.maxX = std::max(b.maxX, p.x);
+      b.minY = std::min(b.minY, p.y);
+      b.maxY = std::max(b.maxY, p.y);
+    }
+  }
+  if (b.minX > b.maxX) b = {g.left, g.right, kCapTop, kBaseline};
+  return b;
+}
+
+enum class Mark { kAcute, kGrave, kCircumflex, kDiaeresis, kRing, kTilde, kCedilla, kInvert };
+
+struct Accented {
+  uint8_t byte;
+  char base;
+  Mark mark;
+};
+
+// The Latin letters and marks of code page 437 that a base letter and one
+// mark can show.
+constexpr Accented kAccented[] = {
+    {128, 'C', Mark::kCedilla},   {129, 'u', Mark::kDiaeresis}, {130, 'e', Mark::kAcute},
+    {131, 'a', Mark::kCircumflex}, {132, 'a', Mark::kDiaeresis}, {133, 'a', Mark::kGrave},
+    {134, 'a', Mark::kRing},      {135, 'c', Mark::kCedilla},   {136, 'e', Mark::kCircumflex},
+    {137, 'e', Mark::kDiaeresis}, {138, 'e', Mark::kGrave},     {139, 'i', Mark::kDiaeresis},
+    {140, 'i', Mark::kCircumflex}, {141, 'i', Mark::kGrave},    {142, 'A', Mark::kDiaeresis},
+    {143, 'A', Mark::kRing},      {144, 'E', Mark::kAcute},     {147, 'o', Mark::kCircumflex},
+    {148, 'o', Mark::kDiaeresis}, {149, 'o', Mark::kGrave},     {150, 'u', Mark::kCircumflex},
+    {151, 'u', Mark::kGrave},     {152, 'y', Mark::kDiaeresis}, {153, 'O', Mark::kDiaeresis},
+    {154, 'U', Mark::kDiaeresis}, {160, 'a', Mark::kAcute},     {161, 'i', Mark::kAcute},
+    {162, 'o', Mark::kAcute},     {163, 'u', Mark::kAcute},     {164, 'n', Mark::kTilde},
+    {165, 'N', Mark::kTilde},     {168, '?', Mark::kInvert},    {173, '!', Mark::kInvert},
+};
+
+using Polyline = std::vector<StrokePoint>;
+
+Polyline diamond(float cx, float cy, float r) {
+  return {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
+}
+
+std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
+  float cx = (ink.minX + ink.maxX) / 2;
+  float yb = ink.minY - 2.5f;  // the mark's lowest point, just above the letter
+  switch (mark) {
+    case Mark::kAcute:
+      return {{{cx - 1.5f, yb}, {cx + 2.5f, yb - 4}}};
+    case Mark::kGrave:
+      return {{{cx + 1.5f, yb}, {cx - 2.5f, yb - 4}}};
+    case Mark::kCircumflex:
+      return {{{cx - 3.5f, yb}, {cx, yb - 3.5f}, {cx + 3.5f, yb}}};
+    case Mark::kDiaeresis:
+      return {diamond(cx - 3, yb - 1.5f, 1), diamond(cx + 3, yb - 1.5f, 1)};
+    case Mark::kRing:
+      return {diamond(cx, yb - 2, 2)};
+    case Mark::kTilde: {
+      float w = std::min(ink.maxX - ink.minX, 11.0f);
+      Polyline wave;
+      for (int i = 0; i <= 8; ++i) {
+        float t = i / 8.0f;
+        wave.push_back({cx + (t - 0.5f) * w,
+                        yb - 1.5f - 1.6f * std::sin(2 * std::numbers::pi_v<float> * t)});
+      }
+      return {wave};
+    }
+    case Mark::kCedilla:
+      return {{{cx, ink.maxY}, {cx, ink.maxY + 2}, {cx + 2, ink.maxY + 3}, {cx, ink.maxY + 5},
+               {cx - 1.5f, ink.maxY + 5}}};
+    case Mark::kInvert:
+      break;
+  }
+  return {};
+}
+
+// Parallel copies that give composed strokes a font's own weight.
+std::vector<StrokePoint> weightOffsets(int weight) {
+  if (weight >= 3) return {{0, 0}, {1, 0}, {0, 1}};
+  if (weight == 2) return {{0, 0}, {0.7f, 0.7f}};
+  return {{0, 0}};
+}
+
+}  // namespace
+
+bool StrokeFont::load(const std::string& path, const StrokeCell& cell) {
+  loaded_ = false;
+  glyphs_.assign(256, StrokeGlyph{});
+  if (!parseJhf(path, glyphs_)) {
+    glyphs_.assign(256, StrokeGlyph{});
+    return false;
+  }
+  cell_ = cell;
+  compose();
+  loaded_ = true;
+  return true;
+}
+
+void StrokeFont::compose() {
+  float sum = 0;
+  for (int c = 'a'; c <= 'z'; ++c) sum += glyphs_[c].right - glyphs_[c].left;
+  cellWidth_ = std::round(sum / 26);
+  const float w = cellWidth_;
+  const auto offsets = weightOffsets(cell_.weight);
+  auto addStroke = [&](StrokeGlyph& g, const Polyline& line) {
+    for (const auto& o : offsets) {
+      Polyline moved = line;
+      for (auto& p : moved) p = {p.x + o.x, p.y + o.y};
+      g.strokes.push_back(std::move(moved));
+    }
+  };
+
+  // Every character without a glyph of its own gets a blank cell.
+  for (int c = 0; c < 256; ++c) {
+    StrokeGlyph& g = glyphs_[c];
+    if (g.strokes.empty() && g.right <= g.left) {
+      g.left = 0;
+      g.right = w;
+    }
+  }
+
+  // The dot of i and j sits above the x-height; accented forms drop it.
+  const float xHeight = inkBox(glyphs_['x']).minY;
+  for (const Accented& a : kAccented) {
+    StrokeGlyph g = glyphs_[static_cast<uint8_t>(a.base)];
+    if (a.base == 'i' || a.base == 'j') {
+      std::erase_if(g.strokes, [&](const Polyline& s) {
+        return std::all_of(s.begin(), s.end(), [&](const StrokePoint& p) { return p.y < xHeight; });
+      });
+    }
+    if (a.mark == Mark::kInvert) {
+      // Turned half round within the capital height: the Spanish opening marks.
+      for (auto& s : g.strokes) {
+        for (auto& p : s) p = {g.left + g.right - p.x, kCapTop + kBaseline - p.y};
+      }
+    } else {
+      for (const auto& s : markStrokes(a.mark, inkBox(g))) addStroke(g, s);
+    }
+    glyphs_[a.byte] = std::move(g);
+  }
+
+  const float top = static_cast<float>(cell_.top), bottom = static_cast<float>(cell_.bottom);
+  const float cx = w / 2, mid = (kCapTop + kBaseline) / 2, cellMid = (top + bottom) / 2;
+  auto symbol = [&](uint8_t c) -> StrokeGlyph& {
+    glyphs_[c] = StrokeGlyph{};
+    glyphs_[c].left = 0;
+    glyphs_[c].right = w;
+    return glyphs_[c];
+  };
+  auto triangle = [&](uint8_t c, Polyline corners) {
+    StrokeGlyph& g = symbol(c);
+    g.fills.push_back(corners);
+    corners.push_back(corners.front());
+    addStroke(g, corners);
+  };
+  triangle(16, {{2, kCapTop + 2}, {2, kBaseline - 2}, {w - 2, mid}});   // right-pointing
+  triangle(17, {{w - 2, kCapTop + 2}, {w - 2, kBaseline - 2}, {2, mid}});  // left-pointing
+  triangle(30, {{1, kBaseline - 2}, {w - 1, kBaseline - 2}, {cx, kCapTop + 2}});
+  triangle(31, {{1, kCapTop + 2}, {w - 1, kCapTop + 2}, {cx, kBaseline - 2}});
+
+  const float head = w * 0.35f;
+  auto arrow = [&](uint8_t c, StrokePoint from, StrokePoint to) {
+    StrokeGlyph& g = symbol(c);
+    addStroke(g, {from, to});
+    float dx = to.x - from.x, dy = to.y - from.y, len = std::hypot(dx, dy);
+    dx /= len;
+    dy /= len;
+    StrokePoint back{to.x - dx * head, to.y - dy * head};
+    addStroke(g, {{back.x - dy * head, back.y + dx * head},
+                  to,
+                  {back.x + dy * head, back.y - dx * head}});
+  };
+  arrow(24, {cx, kBaseline}, {cx, kCapTop});
+  arrow(25, {cx, kCapTop}, {cx, kBaseline});
+  arrow(26, {2, mid}, {w - 2, mid});
+  arrow(27, {w - 2, mid}, {2, mid});
+
+  // Single box lines: arms from the cell centre to the edges they join.
+  struct Box {
+    uint8_t byte;
+    bool up, down, left, right;
+  };
+  constexpr Box kBoxes[] = {
+      {179, true, true, false, false},  {180, true, true, true, false},
+      {191, false, true, true, false},  {192, true, false, false, true},
+      {193, true, false, true, true},   {194, false, true, true, true},
+      {195, true, true, false, true},   {196, false, false, true, true},
+      {197, true, true, true, true},    {217, true, false, true, false},
+      {218, false, true, false, true},
+  };
+  for (const Box& b : kBoxes) {
+    StrokeGlyph& g = symbol(b.byte);
+    if (b.up || b.down) {
+      g.strokes.push_back({{cx, b.up ? top : cellMid}, {cx, b.down ? bottom : cellMid}});
+    }
+    if (b.left || b.right) {
+      g.strokes.push_back({{b.left ? 0 : cx, cellMid}, {b.right ? w : cx, cellMid}});
+    }
+  }
+
+  // Blocks cover the whole cell (or its half), so drawing one in the
+  // background colour wipes a character.
+  auto block = [&](uint8_t c, float x0, float y0, float x1, float y1) {
+    symbol(c).fills.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+  };
+  block(219, 0, top, w, bottom);
+  block(220, 0, cellMid, w, bottom);
+  block(221, 0, top, cx, bottom);
+  block(222, cx, top, w, bottom);
+  block(223, 0, top, w, cellMid);
+}
+
+float StrokeFont::advance(std::string_view text) const {
+  float units = 0;
+  for (char c : text) {
+    const StrokeGlyph& g = glyphs_[static_cast<uint8_t>(c)];
+    units += g.right - g.left;
+  }
+  return units;
+}
+
+void StrokeFont::render(std::string_view text, int x, int y, double sx, double sy,
+                        const Segment& segment, const Fill& fill) const {
+  double pen = x;
+  std::vector<int> xs, ys;
+  for (char c : text) {
+    const StrokeGlyph& g = glyphs_[static_cast<uint8_t>(c)];
+    auto px = [&](const StrokePoint& p) { return roundToInt(pen + (p.x - g.left) * sx); };
+    auto py = [&](const StrokePoint& p) { return roundToInt(y + (p.y - cell_.top) * sy); };
+    for (const auto& poly : g.fills) {
+      xs.clear();
+      ys.clear();
+      for (const auto& p : poly) {
+        xs.push_back(px(p));
+        ys.push_back(py(p));
+      }
+      fill(xs.data(), ys.data(), static_cast<int>(xs.size()));
+    }
+    for (const auto& s : g.strokes) {
+      if (s.size() == 1) segment(px(s[0]), py(s[0]), px(s[0]), py(s[0]));
+      for (size_t i = 1; i < s.size(); ++i) segment(px(s[i - 1]), py(s[i - 1]), px(s[i]), py(s[i]));
+    }
+    pen += (g.right - g.left) * sx;
+  }
+}
+
+}  // namespace gfx

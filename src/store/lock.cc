@@ -1,0 +1,37 @@
+// The data directory lock: flock on orvi.lock, never blocking. The
+// descriptor stays open (close-on-exec) so the lock lasts as long as the
+// process; the system drops it when the process ends, however it ends.
+#include "store/lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace store {
+
+bool lockDataDir(const std::string& dataDir, std::string& message) {
+  std::string path = dataDir + "/" + kLockFileName;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    message = "orvi: cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) {
+      message =
+          "orvi: the data in " + dataDir + " is in use by another orvi (" + kLockFileName + ")";
+    } else {
+      message = "orvi: cannot lock " + path + ": " + std::strerror(err);
+    }
+    return false;
+  }
+  return true;  // fd is kept on purpose
+}
+
+}  // namespace store

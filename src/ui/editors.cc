@@ -1,0 +1,368 @@
+// The field editors: the free-text editors (letters, text, digits) and the
+// coded editors (matricula, R.F.C., date), with the blinking cursor and the
+// eraser they share, and the two pitch-preserving drawing helpers.
+#include "ui/editors.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace ui {
+
+namespace {
+
+namespace keys = platform::keys;
+
+constexpr std::string_view kCursor = "\xB3";  // CP437 vertical bar
+constexpr std::string_view kEraser = "\xDB";  // CP437 full block
+constexpr unsigned kBlinkStepMs = 20;
+constexpr int kTextPitch = 6;
+constexpr int kMatriculaPitch = 7;
+constexpr int kCodePitch = 8;  // R.F.C. and date
+constexpr int kTextColour = gfx::kDarkGrey;
+constexpr int kMatriculaColour = gfx::kBrown;
+
+void setFieldTextStyle() {
+  gfx::settextstyle(gfx::kSmallFont, 0, 4);
+}
+
+void drawChar(int x, int y, char c) {
+  gfx::outtextxy(x, y, std::string_view(&c, 1));
+}
+
+// One cycle: dark grey for a step, then white for a step. It ends white,
+// which on the white input box is invisible.
+void blinkCycle(int pen, int y) {
+  gfx::setcolor(gfx::kDarkGrey);
+  gfx::outtextxy(pen, y, kCursor);
+  platform::delay(kBlinkStepMs);
+  gfx::setcolor(gfx::kWhite);
+  gfx::outtextxy(pen, y, kCursor);
+  platform::delay(kBlinkStepMs);
+}
+
+void blinkUntilKey(int pen, int y) {
+  do {
+    blinkCycle(pen, y);
+  } while (!platform::keyPressed());
+}
+
+void erase(int pen, int y) {
+  gfx::setcolor(gfx::kWhite);
+  gfx::outtextxy(pen, y, kEraser);
+}
+
+bool isLetter(uint8_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+bool inRange(uint8_t c, char lo, char hi) {
+  return c >= lo && c <= hi;
+}
+char upper(uint8_t c) {
+  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+}
+
+bool inClass(detail::CharClass cls, uint8_t c) {
+  switch (cls) {
+    case detail::CharClass::kLetters:
+      return isLetter(c) || c == ' ';
+    case detail::CharClass::kText:
+      return isLetter(c) || isDigit(c) || c == ' ' || c == '/' || c == '-' || c == '.';
+    case detail::CharClass::kDigits:
+      return isDigit(c);
+  }
+  return false;
+}
+
+// The most characters each class's field can hold.
+std::size_t classLimit(detail::CharClass cls) {
+  return cls == detail::CharClass::kDigits ? 20 : 255;
+}
+
+bool isArrow(uint8_t c) {
+  return c == keys::kUp || c == keys::kDown || c == keys::kLeft || c == keys::kRight;
+}
+
+// Matricula positions 1..8; position 4 is the "H" the editor places itself.
+bool matriculaAccepts(int pos, uint8_t c) {
+  switch (pos) {
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+    case 8:
+      return isDigit(c);
+    case 3:
+    case 5:
+      return c == '1' || c == '2';
+    default:
+      return false;
+  }
+}
+
+// R.F.C. positions 1..13: four letters, year, month 01-12, day 01-31, three
+// letters or digits. `buf` holds the positions already filled.
+bool rfcAccepts(int pos, uint8_t c, const char* buf) {
+  switch (pos) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+      return isLetter(c);
+    case 5:
+    case 6:
+      return isDigit(c);
+    case 7:
+      return inRange(c, '0', '1');
+    case 8:
+      return buf[6] == '1' ? inRange(c, '0', '2') : inRange(c, '1', '9');
+    case 9:
+      return inRange(c, '0', '3');
+    case 10:
+      if (buf[8] == '0') return inRange(c, '1', '9');
+      if (buf[8] == '3') return inRange(c, '0', '1');
+      return isDigit(c);
+    case 11:
+    case 12:
+    case 13:
+      return isLetter(c) || isDigit(c);
+    default:
+      return false;
+  }
+}
+
+// Date positions 1..8 as dd/mm/yy; 3 and 6 are the slashes the editor places.
+bool dateAccepts(int pos, uint8_t c, const char* buf) {
+  switch (pos) {
+    case 1:
+      return inRange(c, '0', '3');
+    case 2:
+      if (buf[0] == '0') return inRange(c, '1', '9');
+      if (buf[0] == '3') return inRange(c, '0', '1');
+      return isDigit(c);
+    case 4:
+      return inRange(c, '0', '1');
+    case 5:
+      return buf[3] == '0' ? inRange(c, '1', '9') : inRange(c, '0', '2');
+    case 7:
+    case 8:
+      return isDigit(c);
+    default:
+      return false;
+  }
+}
+
+void drawPitched(int x, int y, std::string_view text, int pitch) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    gfx::outtextxy(x + pitch * static_cast<int>(i), y, text.substr(i, 1));
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity, int x, int y,
+                  uint8_t maxLen, uint8_t& key) {
+  setFieldTextStyle();
+  // Room for any pre-filled value in full (a ShortString holds at most 255),
+  // even one longer than this field takes: it is kept as it is, and nothing
+  // more is accepted until Backspace has made it shorter than the limit.
+  char buf[255];
+  std::memset(buf, ' ', sizeof buf);
+  const std::size_t limit = std::min({static_cast<std::size_t>(maxLen), capacity, classLimit(cls)});
+  std::size_t count = std::min<std::size_t>(len, capacity);
+  std::memcpy(buf, data, count);
+  int pen = x + kTextPitch * static_cast<int>(count);
+  gfx::setcolor(kTextColour);
+
+  for (;;) {
+    blinkUntilKey(pen, y);
+    const bool extended = key == keys::kExtended;
+    key = platform::readKey();
+
+    if (key == keys::kBackspace) {
+      if (count > 0) {
+        buf[--count] = ' ';
+        erase(pen, y);
+        erase(pen, y + 3);
+        pen -= kTextPitch;
+        erase(pen, y);
+        erase(pen, y + 3);
+      }
+    } else if (key == keys::kEnter || key == keys::kEsc || (extended && isArrow(key))) {
+      break;
+    } else if (!extended && inClass(cls, key) && count < limit) {
+      // A plain "H", "K", "M" or "P" is a letter; the second byte of any
+      // extended key is never taken as a character.
+      buf[count++] = static_cast<char>(key);
+      erase(pen, y);
+      gfx::setcolor(kTextColour);
+      drawChar(pen, y, static_cast<char>(key));
+      pen += kTextPitch;
+    }
+  }
+
+  erase(pen, y);
+  std::memcpy(data, buf, count);
+  len = static_cast<uint8_t>(count);
+}
+
+}  // namespace detail
+
+bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key) {
+  char buf[8];
+  std::memset(buf, ' ', sizeof buf);
+  int pos = 1;
+  int pen = x;
+  setFieldTextStyle();
+
+  for (;;) {
+    if (pos == 4) {
+      // The "H" comes by itself after one blink cycle; no key is read, so
+      // `key` still holds the third digit and the edit goes on.
+      blinkCycle(pen, y);
+      gfx::setcolor(kMatriculaColour);
+      drawChar(pen, y, 'H');
+      buf[3] = 'H';
+      pen += kMatriculaPitch;
+      pos = 5;
+      continue;
+    }
+    blinkUntilKey(pen, y);
+    key = platform::readKey();
+
+    if (key == keys::kBackspace) {
+      if (pos == 5) {
+        // Take back the automatic "H" and the digit before it together.
+        pen -= kMatriculaPitch;
+        erase(pen, y);
+        pen -= kMatriculaPitch;
+        erase(pen, y);
+        buf[3] = buf[2] = ' ';
+        pos = 3;
+      } else if (pos > 1) {
+        pen -= kMatriculaPitch;
+        erase(pen, y);
+        --pos;
+        buf[pos - 1] = ' ';
+      }
+    } else if (matriculaAccepts(pos, key)) {
+      gfx::setcolor(kMatriculaColour);
+      drawChar(pen, y, static_cast<char>(key));
+      buf[pos - 1] = static_cast<char>(key);
+      pen += kMatriculaPitch;
+      ++pos;
+    }
+    if (key == keys::kEnter || key == keys::kEsc) break;
+  }
+
+  s.assign(std::string_view(buf, sizeof buf));
+  return pos == 9;
+}
+
+bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key) {
+  char buf[13];
+  std::memset(buf, ' ', sizeof buf);
+  int pos = 1;
+  int pen = x;
+  setFieldTextStyle();
+
+  for (;;) {
+    blinkUntilKey(pen, y);
+    const bool extended = key == keys::kExtended;
+    key = platform::readKey();
+
+    if (key == keys::kBackspace) {
+      if (pos > 1) {
+        erase(pen, y);
+        pen -= kCodePitch;
+        erase(pen, y);
+        --pos;
+        buf[pos - 1] = ' ';
+      }
+    } else if (!(extended && pos <= 4) && rfcAccepts(pos, key, buf)) {
+      // From position 5 on, the second byte of an extended key is judged
+      // like any other key.
+      const char c = upper(key);
+      erase(pen, y);
+      gfx::setcolor(kTextColour);
+      drawChar(pen, y, c);
+      buf[pos - 1] = c;
+      pen += kCodePitch;
+      ++pos;
+    }
+    if (key == keys::kEnter || key == keys::kEsc) break;
+  }
+
+  erase(pen, y);
+  s.assign(std::string_view(buf, static_cast<std::size_t>(pos - 1)));
+  return pos == 14;
+}
+
+void editDate(ShortString<8>& s, int x, int y, uint8_t& key) {
+  char buf[8];
+  std::memset(buf, ' ', sizeof buf);
+  int pos = 1;
+  int pen = x;
+  setFieldTextStyle();
+  if (!s.empty()) {
+    // A stored date is continued; the form has already drawn it.
+    std::memcpy(buf, s.data, s.size());
+    pos = static_cast<int>(s.size()) + 1;
+    pen = x + kCodePitch * static_cast<int>(s.size());
+  }
+
+  for (;;) {
+    const bool slashPos = pos == 3 || pos == 6;
+    if (slashPos) {
+      // No key is read here: a Backspace that just removed the slash is
+      // still in `key` and takes the digit before it as well.
+      blinkCycle(pen, y);
+    } else {
+      blinkUntilKey(pen, y);
+      key = platform::readKey();
+    }
+
+    if (key == keys::kBackspace && pos > 1) {
+      erase(pen, y);
+      pen -= kCodePitch;
+      erase(pen, y);
+      --pos;
+      buf[pos - 1] = ' ';
+    } else if (slashPos) {
+      erase(pen, y);
+      gfx::setcolor(kTextColour);
+      drawChar(pen, y, '/');
+      buf[pos - 1] = '/';
+      pen += kCodePitch;
+      ++pos;
+    } else if (dateAccepts(pos, key, buf)) {
+      erase(pen, y);
+      gfx::setcolor(kTextColour);
+      drawChar(pen, y, static_cast<char>(key));
+      buf[pos - 1] = static_cast<char>(key);
+      pen += kCodePitch;
+      ++pos;
+    }
+    if (key == keys::kEnter || key == keys::kEsc || key == keys::kUp || key == keys::kDown) break;
+  }
+
+  erase(pen, y);
+  s.assign(std::string_view(buf, sizeof buf));
+}
+
+void drawSpacedText(int x, int y, std::string_view text) {
+  drawPitched(x, y, text, kTextPitch);
+}
+
+void drawDateText(int x, int y, std::string_view text) {
+  drawPitched(x, y, text, kCodePitch);
+}
+
+}  // namespace ui

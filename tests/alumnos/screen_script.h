@@ -1,0 +1,133 @@
+// In-process scenarios for the students' screens: a fake keyboard fed from a
+// key script ("{shot NAME}" keeps the screen as it stands at the next key
+// read), a printer that keeps its lines, and text-on-screen checks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "alumnos/alumno_rec.h"
+#include "app/printer.h"
+#include "platform/graphics.h"
+#include "platform/key_script.h"
+#include "support/fake_backend.h"
+
+namespace alumnos_test {
+
+using Screen = std::vector<uint8_t>;
+
+inline Screen snapshot() {
+  const uint8_t* fb = gfx::framebuffer();
+  return Screen(fb, fb + gfx::kWidth * gfx::kHeight);
+}
+inline uint8_t at(const Screen& s, int x, int y) {
+  return s[y * gfx::kWidth + x];
+}
+
+class ScriptBackend : public testing_support::FakeBackend {
+ public:
+  void script(std::string_view text) {
+    platform::KeyScript ks;
+    std::string error;
+    ASSERT_TRUE(platform::parseKeyScript(text, ks, error)) << error;
+    for (const auto& item : ks.items) {
+      if (item.kind == platform::KeyScript::Item::kKey) {
+        type({item.byte});
+        ++typed_;
+      } else if (item.kind == platform::KeyScript::Item::kShot) {
+        shotAt_.emplace(typed_, item.name);
+      }
+    }
+  }
+  uint8_t readKey() override {
+    auto it = shotAt_.find(reads);
+    if (it != shotAt_.end()) {
+      shots[it->second] = snapshot();
+      shotAt_.erase(it);
+    }
+    return FakeBackend::readKey();
+  }
+  std::map<std::string, Screen> shots;
+
+ private:
+  long typed_ = 0;
+  std::multimap<long, std::string> shotAt_;
+};
+
+class CapturePrinter : public app::Printer {
+ public:
+  void beginPrintout() override { ++printouts; }
+  void printLine(std::string_view cp437) override { lines.emplace_back(cp437); }
+  void endPrintout() override { ++ended; }
+  std::vector<std::string> lines;
+  int printouts = 0, ended = 0;
+};
+
+// The pixels `text` lights when drawn alone in the given style at (x, y).
+// Draws on the screen, which is cleared before and after.
+inline std::vector<bool> textMask(int font, int size, int x, int y, std::string_view text) {
+  gfx::setfillstyle(gfx::kSolidFill, gfx::kBlack);
+  gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
+  gfx::settextstyle(font, 0, size);
+  gfx::setcolor(gfx::kWhite);
+  gfx::outtextxy(x, y, text);
+  std::vector<bool> m(gfx::kWidth * gfx::kHeight);
+  const uint8_t* fb = gfx::framebuffer();
+  for (std::size_t i = 0; i < m.size(); ++i) m[i] = fb[i] == gfx::kWhite;
+  gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
+  return m;
+}
+
+// Whether every pixel of the text's mask shows `colour` on the screen.
+inline ::testing::AssertionResult textShown(const Screen& s, const std::vector<bool>& mask,
+                                            uint8_t colour) {
+  long lit = 0;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    if (!mask[i]) continue;
+    ++lit;
+    if (s[i] != colour) {
+      return ::testing::AssertionFailure()
+             << "pixel (" << i % gfx::kWidth << ", " << i / gfx::kWidth << ") is " << int(s[i])
+             << ", want " << int(colour);
+    }
+  }
+  if (lit == 0) return ::testing::AssertionFailure() << "the text lights no pixel";
+  return ::testing::AssertionSuccess();
+}
+
+// Pixels of `colour` within the rectangle (corners included).
+inline long countColour(const Screen& s, int x1, int y1, int x2, int y2, uint8_t colour) {
+  long n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += at(s, x, y) == colour;
+  return n;
+}
+
+// A student with every field set from `seed` (matricula 981H2NNN etc.).
+inline AlumnoRec student(int n, uint8_t choice = 1) {
+  AlumnoRec r{};
+  std::string digits = std::to_string(1000 + n % 1000).substr(1);
+  std::string m = std::string("98") + (n % 2 ? '1' : '2') + 'H' + (n % 3 ? '1' : '2') + digits;
+  r.matricula.assign(m);
+  r.nombre.assign("Nombre" + std::to_string(n));
+  r.apellidoPaterno.assign("Paterno" + std::to_string(n));
+  r.apellidoMaterno.assign("Materno" + std::to_string(n));
+  r.semestre.assign("7");
+  r.grupo.assign("B");
+  r.sexo = r.nivelSocioeconomico = r.estadoCivil = r.trabaja = r.escolaridad = choice;
+  r.otrosEstudios.assign("Ingles");
+  r.domicilioActual.assign("Calle 5 No. 10");
+  r.personasConQueVive.assign("4");
+  r.actitudFamiliar.assign("Buena");
+  r.metasEnLaVida.assign("Titularse");
+  r.planesInmediatos.assign("Estudiar");
+  r.tutor.assign("Tutor" + std::to_string(n));
+  r.apellidosTutor.assign("Perez Lopez");
+  return r;
+}
+
+}  // namespace alumnos_test

@@ -1,0 +1,56 @@
+// The emergency save before a run-time error ends the program: every changed
+// register is saved, except the one whose file failed.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "app/registers.h"
+#include "app/startup.h"
+#include "store/runtime_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Case {
+  const char* name;
+  bool alumnosFailed;  // the error names alumnos.dat; otherwise no file failed
+  std::uintmax_t tutorBytes;
+  std::uintmax_t alumnoBytes;
+};
+
+class EmergencySave : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EmergencySave, SavesChangedRegistersExceptTheFailedOne) {
+  const Case& c = GetParam();
+  std::string tmpl = (fs::temp_directory_path() / "orvi-emergency-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  fs::path dir = tmpl;
+  EXPECT_EXIT(
+      {
+        app::Registers regs(dir.string());
+        store::openRegister(regs.tutorFile, regs.tutores);
+        store::openRegister(regs.asesorFile, regs.asesores);
+        store::openRegister(regs.mentorFile, regs.mentores);
+        store::openRegister(regs.alumnoFile, regs.alumnos);
+        regs.tutores.appendRecord(TutorRec{});
+        regs.alumnos.appendRecord(AlumnoRec{});
+        store::setEmergencySave(
+            [&](const char* failed) { app::saveChangedRegisters(regs, failed); });
+        store::runtimeError(EIO, "test",
+                            c.alumnosFailed ? regs.alumnoFile.path().c_str() : nullptr);
+      },
+      ::testing::ExitedWithCode(EIO), "^Runtime error 5 at test\\.\n");
+  EXPECT_EQ(fs::file_size(dir / "tutor.dat"), c.tutorBytes);
+  EXPECT_EQ(fs::file_size(dir / "alumnos.dat"), c.alumnoBytes);
+  EXPECT_EQ(fs::file_size(dir / "asesor.dat"), 0u);
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EmergencySave,
+                         ::testing::Values(Case{"printerFailed", false, 88, 364},
+                                           Case{"alumnosFailed", true, 88, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,39 @@
+// Tests of the code page 437 tables: both directions agree for every byte,
+// the screens' special characters map as expected, UTF-8 conversion.
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Cp437Test, EveryByteRoundTripsThroughUnicode) {
+  for (int b = 0; b < 256; ++b) {
+    std::optional<uint8_t> back = cp437::fromUnicode(cp437::toUnicode(static_cast<uint8_t>(b)));
+    ASSERT_TRUE(back.has_value()) << b;
+    EXPECT_EQ(*back, b);
+  }
+}
+
+TEST(Cp437Test, TheScreensCharactersAndControlCodes) {
+  struct Case {
+    uint8_t byte;
+    char32_t unicode;
+  };
+  for (Case c : {Case{17, U'\u25C4'}, Case{24, U'\u2191'}, Case{27, U'\u2190'}, Case{'A', U'A'},
+                 Case{164, U'\u00F1'}, Case{165, U'\u00D1'}, Case{179, U'\u2502'},
+                 Case{217, U'\u2518'}, Case{219, U'\u2588'}, Case{225, U'\u00DF'},
+                 Case{127, U'\u2302'}}) {
+    EXPECT_EQ(cp437::toUnicode(c.byte), c.unicode) << int(c.byte);
+    EXPECT_EQ(cp437::fromUnicode(c.unicode), c.byte) << int(c.byte);
+  }
+  EXPECT_EQ(cp437::fromUnicode(U'\n'), 10);
+  EXPECT_EQ(cp437::fromUnicode(U'\u20AC'), std::nullopt);  // the euro sign has no byte
+}
+
+TEST(Cp437Test, Utf8BothWays) {
+  EXPECT_EQ(cp437::toUtf8("Pe\xA4" "a \xDB"), "Pe\u00F1a \u2588");
+  EXPECT_EQ(cp437::fromUtf8("Pe\u00F1a \u2588"), "Pe\xA4" "a \xDB");
+  EXPECT_EQ(cp437::fromUtf8("\u20AC\xC3"), "??");  // no byte; truncated sequence
+}
+
+}  // namespace

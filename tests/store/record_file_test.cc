@@ -1,0 +1,211 @@
+// RecordFile, loadFile, saveFile and openRegister on real files: file order,
+// reversed saves with zero link bytes, short reads, unopenable files, failed
+// saves that leave the old file whole, and the emergency save.
+#include "store/record_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "profesores/profesor_rec.h"
+#include "store/runtime_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// One tutor record as an outside program would write it: the key, a name,
+// and link bytes holding whatever `link` says.
+std::string tutorBytes(const std::string& rfc, const std::string& nombre, char link = 0) {
+  std::string b(sizeof(TutorRec), '\x5a');  // bytes past each length are junk
+  b[0] = static_cast<char>(rfc.size());
+  b.replace(1, rfc.size(), rfc);
+  b[14] = static_cast<char>(nombre.size());
+  b.replace(15, nombre.size(), nombre);
+  b[40] = 0;
+  b[71] = 0;
+  b.replace(80, 8, std::string(8, link));
+  return b;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "orvi-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path path(const char* name = "tutor.dat") const { return dir_ / name; }
+  std::vector<std::string> dirEntries() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
+    return out;
+  }
+  fs::path dir_;
+};
+
+TEST_F(RecordFileTest, MissingFileIsCreatedEmptyAndSavedEmpty) {
+  store::RecordFile f(path().string(), sizeof(TutorRec));
+  RecordList<TutorRec> l;
+  store::openRegister(f, l);
+  EXPECT_TRUE(fs::exists(path()));
+  EXPECT_EQ(l.first(), nullptr);
+  store::saveFile(f, l);
+  EXPECT_EQ(fs::file_size(path()), 0u);
+  f.close();
+}
+
+TEST_F(RecordFileTest, LoadKeepsFileOrderAndSaveReversesIt) {
+  std::string r1 = tutorBytes("R1", "uno", '\x11');
+  std::string r2 = tutorBytes("R2", "dos", '\xff');
+  std::string r3 = tutorBytes("R3", "tres", '\x7e');
+  spit(path(), r1 + r2 + r3);
+
+  store::RecordFile f(path().string(), sizeof(TutorRec));
+  RecordList<TutorRec> l;
+  store::openRegister(f, l);
+  ASSERT_NE(l.first(), nullptr);
+  EXPECT_EQ(l.first()->rfc.str(), "R1");
+  EXPECT_EQ(l.last()->rfc.str(), "R3");
+  EXPECT_EQ(RecordList<TutorRec>::prev(l.last())->rfc.str(), "R2");
+  EXPECT_EQ(l.last()->nombre.str(), "tres");
+  EXPECT_FALSE(l.changed());
+
+  store::saveFile(f, l);
+  auto zeroLinks = [](std::string b) { return b.replace(80, 8, std::string(8, '\0')); };
+  EXPECT_EQ(slurp(path()), zeroLinks(r3) + zeroLinks(r2) + zeroLinks(r1));
+
+  // The file stays open on the new contents, positioned after the last record.
+  EXPECT_TRUE(f.atEnd());
+  EXPECT_EQ(f.size(), 3u);
+  f.seek(0);
+  TutorRec back;
+  f.read(&back);
+  EXPECT_EQ(back.rfc.str(), "R3");
+  EXPECT_FALSE(f.atEnd());
+
+  // Loading and saving again restores the first order; no temporary file stays.
+  f.close();
+  store::RecordFile g(path().string(), sizeof(TutorRec));
+  RecordList<TutorRec> m;
+  store::openRegister(g, m);
+  store::saveFile(g, m);
+  g.close();
+  EXPECT_EQ(slurp(path()), zeroLinks(r1) + zeroLinks(r2) + zeroLinks(r3));
+  EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
+}
+
+TEST_F(RecordFileTest, SaveKeepsTheFilePermissions) {
+  spit(path(), tutorBytes("R1", "uno"));
+  fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
+  store::RecordFile f(path().string(), sizeof(TutorRec));
+  RecordList<TutorRec> l;
+  store::openRegister(f, l);
+  store::saveFile(f, l);
+  EXPECT_EQ(fs::status(path()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(RecordFileTest, TrailingPartialRecordEndsWithError100) {
+  std::string bytes = tutorBytes("R1", "uno") + tutorBytes("R2", "dos") + "x";
+  spit(path(), bytes);
+  EXPECT_EXIT(
+      {
+        store::RecordFile f(path().string(), sizeof(TutorRec));
+        RecordList<TutorRec> l;
+        store::openRegister(f, l);
+      },
+      ::testing::ExitedWithCode(100), "^Runtime error 100 at [^\n]*tutor\\.dat\\.\n");
+  EXPECT_EQ(slurp(path()), bytes);
+}
+
+TEST_F(RecordFileTest, ExistingFileThatCannotBeOpenedIsLeftAlone) {
+  fs::create_directory(path());  // fails to open as a file, even for root
+  spit(path() / "inside", "keep");
+  EXPECT_EXIT(
+      {
+        store::RecordFile f(path().string(), sizeof(TutorRec));
+        RecordList<TutorRec> l;
+        store::openRegister(f, l);
+      },
+      ::testing::ExitedWithCode(EISDIR), "^Runtime error 21 at ");
+  EXPECT_TRUE(fs::is_directory(path()));
+  EXPECT_EQ(slurp(path() / "inside"), "keep");
+}
+
+TEST_F(RecordFileTest, FailedSaveLeavesTheOldFileWhole) {
+  std::string old;
+  for (int i = 0; i < 5; ++i) old += tutorBytes("OLD" + std::to_string(i), "viejo");
+  spit(path(), old);
+  EXPECT_EXIT(
+      {
+        store::RecordFile f(path().string(), sizeof(TutorRec));
+        RecordList<TutorRec> l;
+        store::openRegister(f, l);
+        TutorRec r;
+        for (int i = 0; i < 40; ++i) {
+          r.rfc.assign("NEW" + std::to_string(i));
+          l.appendRecord(r);
+        }
+        // 45 records do not fit under a 1000-byte file-size limit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim;
+        lim.rlim_cur = lim.rlim_max = 1000;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        store::saveFile(f, l);
+      },
+      ::testing::ExitedWithCode(EFBIG), "^Runtime error 27 at saveFile tutor\\.dat\\.\n");
+  EXPECT_EQ(slurp(path()), old);
+  EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
+}
+
+// The emergency save: a register whose save fails inside it is skipped, and
+// the others are still saved; the exit code is the first error's.
+TEST_F(RecordFileTest, EmergencySaveSkipsAFailingRegisterOnly) {
+  fs::path a = path("tutor.dat");
+  fs::path b = dir_ / "gone" / "asesor.dat";  // its directory vanishes
+  fs::create_directory(dir_ / "gone");
+  EXPECT_EXIT(
+      {
+        store::RecordFile fa(a.string(), sizeof(TutorRec));
+        store::RecordFile fb(b.string(), sizeof(TutorRec));
+        RecordList<TutorRec> la;
+        RecordList<TutorRec> lb;
+        store::openRegister(fb, lb);
+        store::openRegister(fa, la);
+        la.appendRecord(TutorRec{});
+        lb.appendRecord(TutorRec{});
+        fs::remove(b);
+        fs::remove(dir_ / "gone");
+        store::setEmergencySave([&](const char*) {
+          bool bSaved = store::emergencyStep([&] { store::saveFile(fb, lb); });
+          bool aSaved = store::emergencyStep([&] { store::saveFile(fa, la); });
+          if (bSaved || !aSaved) std::abort();
+        });
+        store::runtimeError(5, "printer");
+      },
+      ::testing::ExitedWithCode(5), "^Runtime error 5 at printer\\.\n");
+  EXPECT_EQ(fs::file_size(a), sizeof(TutorRec));
+}
+
+}  // namespace
