@@ -16,7 +16,7 @@ bench=build-bench/bench/store_bench
 work="${1:-$(mktemp -d)}"
 mkdir -p "$work"
 file="$work/alumnos.dat"
-runs=5
+runs=9
 "$bench" gen "$file" 100000
 bytes=$(stat -c %s "$file")
 

@@ -21,8 +21,8 @@ constexpr uint8_t kModeHasSequences = 0x04;
 
 struct Psf1 {
   int glyphCount = 0;
-  std::vector<uint8_t> bitmaps;          // glyphCount x 8 rows
-  std::map<char32_t, int> glyphOfChar;   // empty when the file has no table
+  std::vector<uint8_t> bitmaps;         // glyphCount x 8 rows
+  std::map<char32_t, int> glyphOfChar;  // empty when the file has no table
 };
 
 bool readPsf1(const std::string& path, Psf1& out) {

@@ -157,6 +157,7 @@ void initgraph(int16_t& driver, int16_t& mode, const char* fontDir) {
   gr.thickness = 1;
   gr.changed = false;
   ++gr.generation;
+  gr.fonts = FontSet{};
   if (!gr.fonts.loadFirst(fontDirCandidates(fontDir))) {
     driver = kFileNotFound;
     return;
@@ -295,7 +296,8 @@ void outtextxy(int x, int y, std::string_view text) {
   FrameScope frame(gr);
   const uint8_t colour = gr.state.colour;
   gr.fonts.render(
-      gr.state.font, gr.state.textSize, coord(x), coord(y), text, [&](int px, int py) { plot(gr, px, py, colour); },
+      gr.state.font, gr.state.textSize, coord(x), coord(y), text,
+      [&](int px, int py) { plot(gr, px, py, colour); },
       [&](int py, int x0, int x1) { span(gr, py, x0, x1, colour); });
 }
 
@@ -346,11 +348,20 @@ void putimage(int x, int y, const void* buffer, int mode) {
       uint8_t old = gr.pixels[py * kWidth + px];
       uint8_t v = *p;
       switch (mode) {
-        case 1: v = old ^ v; break;   // XOR
-        case 2: v = old | v; break;   // OR
-        case 3: v = old & v; break;   // AND
-        case 4: v = ~v & 0x0F; break;  // NOT (copy of the inverse)
-        default: break;               // copy
+        case 1:
+          v = old ^ v;
+          break;  // XOR
+        case 2:
+          v = old | v;
+          break;  // OR
+        case 3:
+          v = old & v;
+          break;  // AND
+        case 4:
+          v = ~v & 0x0F;
+          break;  // NOT (copy of the inverse)
+        default:
+          break;  // copy
       }
       plot(gr, px, py, v & 0x0F);
     }

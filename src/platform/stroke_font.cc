@@ -94,17 +94,17 @@ struct Accented {
 // The Latin letters and marks of code page 437 that a base letter and one
 // mark can show.
 constexpr Accented kAccented[] = {
-    {128, 'C', Mark::kCedilla},   {129, 'u', Mark::kDiaeresis}, {130, 'e', Mark::kAcute},
+    {128, 'C', Mark::kCedilla},    {129, 'u', Mark::kDiaeresis}, {130, 'e', Mark::kAcute},
     {131, 'a', Mark::kCircumflex}, {132, 'a', Mark::kDiaeresis}, {133, 'a', Mark::kGrave},
-    {134, 'a', Mark::kRing},      {135, 'c', Mark::kCedilla},   {136, 'e', Mark::kCircumflex},
-    {137, 'e', Mark::kDiaeresis}, {138, 'e', Mark::kGrave},     {139, 'i', Mark::kDiaeresis},
-    {140, 'i', Mark::kCircumflex}, {141, 'i', Mark::kGrave},    {142, 'A', Mark::kDiaeresis},
-    {143, 'A', Mark::kRing},      {144, 'E', Mark::kAcute},     {147, 'o', Mark::kCircumflex},
-    {148, 'o', Mark::kDiaeresis}, {149, 'o', Mark::kGrave},     {150, 'u', Mark::kCircumflex},
-    {151, 'u', Mark::kGrave},     {152, 'y', Mark::kDiaeresis}, {153, 'O', Mark::kDiaeresis},
-    {154, 'U', Mark::kDiaeresis}, {160, 'a', Mark::kAcute},     {161, 'i', Mark::kAcute},
-    {162, 'o', Mark::kAcute},     {163, 'u', Mark::kAcute},     {164, 'n', Mark::kTilde},
-    {165, 'N', Mark::kTilde},     {168, '?', Mark::kInvert},    {173, '!', Mark::kInvert},
+    {134, 'a', Mark::kRing},       {135, 'c', Mark::kCedilla},   {136, 'e', Mark::kCircumflex},
+    {137, 'e', Mark::kDiaeresis},  {138, 'e', Mark::kGrave},     {139, 'i', Mark::kDiaeresis},
+    {140, 'i', Mark::kCircumflex}, {141, 'i', Mark::kGrave},     {142, 'A', Mark::kDiaeresis},
+    {143, 'A', Mark::kRing},       {144, 'E', Mark::kAcute},     {147, 'o', Mark::kCircumflex},
+    {148, 'o', Mark::kDiaeresis},  {149, 'o', Mark::kGrave},     {150, 'u', Mark::kCircumflex},
+    {151, 'u', Mark::kGrave},      {152, 'y', Mark::kDiaeresis}, {153, 'O', Mark::kDiaeresis},
+    {154, 'U', Mark::kDiaeresis},  {160, 'a', Mark::kAcute},     {161, 'i', Mark::kAcute},
+    {162, 'o', Mark::kAcute},      {163, 'u', Mark::kAcute},     {164, 'n', Mark::kTilde},
+    {165, 'N', Mark::kTilde},      {168, '?', Mark::kInvert},    {173, '!', Mark::kInvert},
 };
 
 using Polyline = std::vector<StrokePoint>;
@@ -132,13 +132,16 @@ std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
       Polyline wave;
       for (int i = 0; i <= 8; ++i) {
         float t = i / 8.0f;
-        wave.push_back({cx + (t - 0.5f) * w,
-                        yb - 1.5f - 1.6f * std::sin(2 * std::numbers::pi_v<float> * t)});
+        wave.push_back(
+            {cx + (t - 0.5f) * w, yb - 1.5f - 1.6f * std::sin(2 * std::numbers::pi_v<float> * t)});
       }
       return {wave};
     }
     case Mark::kCedilla:
-      return {{{cx, ink.maxY}, {cx, ink.maxY + 2}, {cx + 2, ink.maxY + 3}, {cx, ink.maxY + 5},
+      return {{{cx, ink.maxY},
+               {cx, ink.maxY + 2},
+               {cx + 2, ink.maxY + 3},
+               {cx, ink.maxY + 5},
                {cx - 1.5f, ink.maxY + 5}}};
     case Mark::kInvert:
       break;
@@ -225,7 +228,7 @@ void StrokeFont::compose() {
     corners.push_back(corners.front());
     addStroke(g, corners);
   };
-  triangle(16, {{2, kCapTop + 2}, {2, kBaseline - 2}, {w - 2, mid}});   // right-pointing
+  triangle(16, {{2, kCapTop + 2}, {2, kBaseline - 2}, {w - 2, mid}});      // right-pointing
   triangle(17, {{w - 2, kCapTop + 2}, {w - 2, kBaseline - 2}, {2, mid}});  // left-pointing
   triangle(30, {{1, kBaseline - 2}, {w - 1, kBaseline - 2}, {cx, kCapTop + 2}});
   triangle(31, {{1, kCapTop + 2}, {w - 1, kCapTop + 2}, {cx, kBaseline - 2}});
@@ -238,9 +241,9 @@ void StrokeFont::compose() {
     dx /= len;
     dy /= len;
     StrokePoint back{to.x - dx * head, to.y - dy * head};
-    addStroke(g, {{back.x - dy * head, back.y + dx * head},
-                  to,
-                  {back.x + dy * head, back.y - dx * head}});
+    addStroke(
+        g,
+        {{back.x - dy * head, back.y + dx * head}, to, {back.x + dy * head, back.y - dx * head}});
   };
   arrow(24, {cx, kBaseline}, {cx, kCapTop});
   arrow(25, {cx, kCapTop}, {cx, kBaseline});
@@ -253,11 +256,11 @@ void StrokeFont::compose() {
     bool up, down, left, right;
   };
   constexpr Box kBoxes[] = {
-      {179, true, true, false, false},  {180, true, true, true, false},
-      {191, false, true, true, false},  {192, true, false, false, true},
-      {193, true, false, true, true},   {194, false, true, true, true},
-      {195, true, true, false, true},   {196, false, false, true, true},
-      {197, true, true, true, true},    {217, true, false, true, false},
+      {179, true, true, false, false}, {180, true, true, true, false},
+      {191, false, true, true, false}, {192, true, false, false, true},
+      {193, true, false, true, true},  {194, false, true, true, true},
+      {195, true, true, false, true},  {196, false, false, true, true},
+      {197, true, true, true, true},   {217, true, false, true, false},
       {218, false, true, false, true},
   };
   for (const Box& b : kBoxes) {
@@ -271,15 +274,24 @@ void StrokeFont::compose() {
   }
 
   // Blocks cover the whole cell (or its half), so drawing one in the
-  // background colour wipes a character.
+  // background colour wipes a character; the full height reaches the
+  // tallest ink of the ASCII glyphs (brackets, "/" and "|" stand a little
+  // above the capitals).
+  float inkTop = top, inkBottom = bottom;
+  for (int c = '!'; c <= '~'; ++c) {
+    if (glyphs_[c].strokes.empty()) continue;
+    InkBox b = inkBox(glyphs_[c]);
+    inkTop = std::min(inkTop, b.minY);
+    inkBottom = std::max(inkBottom, b.maxY);
+  }
   auto block = [&](uint8_t c, float x0, float y0, float x1, float y1) {
     symbol(c).fills.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
   };
-  block(219, 0, top, w, bottom);
-  block(220, 0, cellMid, w, bottom);
-  block(221, 0, top, cx, bottom);
-  block(222, cx, top, w, bottom);
-  block(223, 0, top, w, cellMid);
+  block(219, 0, inkTop, w, inkBottom);
+  block(220, 0, cellMid, w, inkBottom);
+  block(221, 0, inkTop, cx, inkBottom);
+  block(222, cx, inkTop, w, inkBottom);
+  block(223, 0, inkTop, w, cellMid);
 }
 
 float StrokeFont::advance(std::string_view text) const {

@@ -18,7 +18,7 @@ struct StrokePoint {
 };
 
 struct StrokeGlyph {
-  float left = 0, right = 0;  // the advance is right - left
+  float left = 0, right = 0;                      // the advance is right - left
   std::vector<std::vector<StrokePoint>> strokes;  // polylines
   std::vector<std::vector<StrokePoint>> fills;    // convex polygons, filled
 };

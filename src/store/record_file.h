@@ -38,12 +38,6 @@ class RecordFile {
   void close();
   bool isOpen() const { return fd_ >= 0; }
 
-  // Reads the whole file, record by record, in large blocks: calls
-  // f(const void* record) for each. A trailing partial record ends the
-  // program with error 100 after the whole records were handed over.
-  template <typename F>
-  void readAll(F&& f);
-
   // Crash-safe rewrite: `fill` writes the new contents through the writer it
   // is given into a temporary file beside this one; then the temporary file
   // is flushed, renamed over this file and the directory flushed. This file
@@ -87,24 +81,6 @@ class RecordFile {
   std::size_t recordSize_;
   int fd_ = -1;
 };
-
-template <typename F>
-void RecordFile::readAll(F&& f) {
-  // Blocks of whole records, about 1 MB each.
-  const std::size_t perBlock = std::max<std::size_t>(1, (1u << 17) / recordSize_);
-  std::string buffer(perBlock * recordSize_, '\0');
-  std::size_t carry = 0;
-  for (;;) {
-    std::size_t got = readBlock(buffer.data() + carry, buffer.size() - carry);
-    std::size_t have = carry + got;
-    std::size_t whole = have / recordSize_;
-    for (std::size_t i = 0; i < whole; ++i) f(buffer.data() + i * recordSize_);
-    carry = have - whole * recordSize_;
-    if (carry != 0) std::memmove(buffer.data(), buffer.data() + whole * recordSize_, carry);
-    if (got == 0) break;
-  }
-  if (carry != 0) fail(kShortRead, "loadFile");
-}
 
 template <typename F>
 void RecordFile::replaceWith(F&& fill) {

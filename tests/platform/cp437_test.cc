@@ -19,10 +19,10 @@ TEST(Cp437Test, TheScreensCharactersAndControlCodes) {
     uint8_t byte;
     char32_t unicode;
   };
-  for (Case c : {Case{17, U'\u25C4'}, Case{24, U'\u2191'}, Case{27, U'\u2190'}, Case{'A', U'A'},
-                 Case{164, U'\u00F1'}, Case{165, U'\u00D1'}, Case{179, U'\u2502'},
-                 Case{217, U'\u2518'}, Case{219, U'\u2588'}, Case{225, U'\u00DF'},
-                 Case{127, U'\u2302'}}) {
+  for (Case c :
+       {Case{17, U'\u25C4'}, Case{24, U'\u2191'}, Case{27, U'\u2190'}, Case{'A', U'A'},
+        Case{164, U'\u00F1'}, Case{165, U'\u00D1'}, Case{179, U'\u2502'}, Case{217, U'\u2518'},
+        Case{219, U'\u2588'}, Case{225, U'\u00DF'}, Case{127, U'\u2302'}}) {
     EXPECT_EQ(cp437::toUnicode(c.byte), c.unicode) << int(c.byte);
     EXPECT_EQ(cp437::fromUnicode(c.unicode), c.byte) << int(c.byte);
   }
@@ -31,8 +31,12 @@ TEST(Cp437Test, TheScreensCharactersAndControlCodes) {
 }
 
 TEST(Cp437Test, Utf8BothWays) {
-  EXPECT_EQ(cp437::toUtf8("Pe\xA4" "a \xDB"), "Pe\u00F1a \u2588");
-  EXPECT_EQ(cp437::fromUtf8("Pe\u00F1a \u2588"), "Pe\xA4" "a \xDB");
+  EXPECT_EQ(cp437::toUtf8("Pe\xA4"
+                          "a \xDB"),
+            "Pe\u00F1a \u2588");
+  EXPECT_EQ(cp437::fromUtf8("Pe\u00F1a \u2588"),
+            "Pe\xA4"
+            "a \xDB");
   EXPECT_EQ(cp437::fromUtf8("\u20AC\xC3"), "??");  // no byte; truncated sequence
 }
 
