@@ -43,8 +43,8 @@ class QuitRequested : public std::exception {
 
 struct Date {
   int year = 2000;
-  int month = 1;   // 1..12
-  int day = 1;     // 1..31
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
   int weekday = 0;  // 0 = Sunday
 };
 

@@ -84,8 +84,8 @@ class DataDir {
     writeFile(root_ / "keys.txt", script);
     fs::create_directories(shots());
     std::string cmd = std::string(ORVI_BINARY) + " --headless --data-dir " + data().string() +
-                      " --keys " + (root_ / "keys.txt").string() + " --shots " +
-                      shots().string() + " --today " + today + " " + extra;
+                      " --keys " + (root_ / "keys.txt").string() + " --shots " + shots().string() +
+                      " --today " + today + " " + extra;
     return runCommand(cmd, root_);
   }
 
@@ -96,8 +96,8 @@ class DataDir {
     static fs::path conf = [] {
       fs::path dir = fs::temp_directory_path() / ("orvi-e2e-conf-" + std::to_string(getpid()));
       fs::create_directories(dir);
-      std::string cmd = "printf '%s\\n%s\\n' " + std::string(kPassword) + " " + kPassword +
-                        " | " + ORVI_BINARY + " --set-password --data-dir " + dir.string() +
+      std::string cmd = "printf '%s\\n%s\\n' " + std::string(kPassword) + " " + kPassword + " | " +
+                        ORVI_BINARY + " --set-password --data-dir " + dir.string() +
                         " >/dev/null 2>&1";
       if (std::system(cmd.c_str()) != 0) std::abort();
       return dir / "orvi.conf";
