@@ -29,10 +29,20 @@ void typeText(const char* utf8, std::deque<uint8_t>& keys) {
   }
 }
 
+// With NumLock on a keypad key also types its digit, as a text-input event
+// queued right behind the key-down. That event is trusted over the modifier
+// state, which can lag behind a NumLock toggle by one key.
+bool numLockOn(Uint16 mod) {
+  if ((mod & KMOD_NUM) != 0) return true;
+  SDL_Event next;
+  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT;
+}
+
 // Second byte of the extended key for a scan code, or 0 when it has none.
 // Keypad keys count only with NumLock off; with it on they type digits
 // through text input.
-uint8_t extendedScan(SDL_Scancode sc, bool numLock) {
+uint8_t extendedScan(SDL_Scancode sc, Uint16 mod) {
   switch (sc) {
     case SDL_SCANCODE_UP:
       return keys::kUp;
@@ -60,7 +70,8 @@ uint8_t extendedScan(SDL_Scancode sc, bool numLock) {
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
     return static_cast<uint8_t>(keys::kF1 + (sc - SDL_SCANCODE_F1));
   }
-  if (numLock) return 0;
+  bool keypad = sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_PERIOD;
+  if (!keypad || numLockOn(mod)) return 0;
   switch (sc) {
     case SDL_SCANCODE_KP_8:
       return keys::kUp;
@@ -85,16 +96,6 @@ uint8_t extendedScan(SDL_Scancode sc, bool numLock) {
     default:
       return 0;
   }
-}
-
-// With NumLock on a keypad key also types its digit, as a text-input event
-// queued right behind the key-down. That event is trusted over the modifier
-// state, which can lag behind a NumLock toggle by one key.
-bool numLockOn(Uint16 mod) {
-  if ((mod & KMOD_NUM) != 0) return true;
-  SDL_Event next;
-  return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-         next.type == SDL_TEXTINPUT;
 }
 
 }  // namespace
@@ -193,7 +194,7 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e) {
         keys_.push_back(keys::kBackspace);
       } else if (sc == SDL_SCANCODE_TAB) {
         keys_.push_back(keys::kTab);
-      } else if (uint8_t scan = extendedScan(sc, numLockOn(mod)); scan != 0) {
+      } else if (uint8_t scan = extendedScan(sc, mod); scan != 0) {
         keys_.push_back(keys::kExtended);
         keys_.push_back(scan);
       }
