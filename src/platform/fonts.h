@@ -33,11 +33,11 @@ struct StrokeFontSpec {
 };
 
 inline constexpr StrokeFontSpec kStrokeFonts[] = {
-    {1, "rowmant.jhf", 0.97, 0.97, {-12, 16, 3}},    // triplex
-    {2, "rowmans.jhf", 0.33, 0.33, {-12, 16, 1}},    // small
-    {4, "gothiceng.jhf", 1.00, 1.15, {-20, 16, 2}},  // gothic
-    {5, "scripts.jhf", 1.10, 1.10, {-12, 21, 1}},    // script
-    {7, "scriptc.jhf", 0.92, 1.25, {-16, 21, 2}},    // triplex script
+    {1, "rowmant.jhf", 0.97, 0.97, {-12, 16, 3}},      // triplex
+    {2, "rowmans.jhf", 0.33, 0.33, {-12, 16, 1, 13}},  // small
+    {4, "gothiceng.jhf", 1.00, 1.15, {-20, 16, 2}},    // gothic
+    {5, "scripts.jhf", 1.10, 1.10, {-12, 21, 1}},      // script
+    {7, "scriptc.jhf", 0.92, 1.25, {-16, 21, 2}},      // triplex script
 };
 
 // Scale of each size relative to size 4; size 0 draws as size 4.

@@ -14,6 +14,8 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kJhfGlyphs = 96;  // 32..127
 constexpr float kCapTop = -12, kBaseline = 9;
+// Where fitted ink starts after the glyph's left edge, in units.
+constexpr float kInkStart = 0.5f;
 
 int roundToInt(double v) {
   return static_cast<int>(std::floor(v + 0.5));
@@ -161,6 +163,7 @@ std::vector<StrokePoint> weightOffsets(int weight) {
 bool StrokeFont::load(const std::string& path, const StrokeCell& cell) {
   loaded_ = false;
   glyphs_.assign(256, StrokeGlyph{});
+  fitted_.clear();
   if (!parseJhf(path, glyphs_)) {
     glyphs_.assign(256, StrokeGlyph{});
     return false;
@@ -287,11 +290,31 @@ void StrokeFont::compose() {
   auto block = [&](uint8_t c, float x0, float y0, float x1, float y1) {
     symbol(c).fills.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
   };
-  block(219, 0, inkTop, w, inkBottom);
-  block(220, 0, cellMid, w, inkBottom);
-  block(221, 0, inkTop, cx, inkBottom);
-  block(222, cx, inkTop, w, inkBottom);
-  block(223, 0, inkTop, w, cellMid);
+  // With an ink limit the block covers the ink and the gap after it, and no
+  // more: a wider block would take the edge of the character before it.
+  const float bw = cell_.inkLimit > 0 ? cell_.inkLimit + kInkStart * 5 : w;
+  block(219, 0, inkTop, bw, inkBottom);
+  block(220, 0, cellMid, bw, inkBottom);
+  block(221, 0, inkTop, bw / 2, inkBottom);
+  block(222, bw / 2, inkTop, bw, inkBottom);
+  block(223, 0, inkTop, bw, cellMid);
+
+  if (cell_.inkLimit > 0) fitInk();
+}
+
+void StrokeFont::fitInk() {
+  const float limit = cell_.inkLimit;
+  fitted_ = glyphs_;
+  for (StrokeGlyph& g : fitted_) {
+    if (g.strokes.empty()) continue;
+    InkBox b = inkBox(g);
+    float width = b.maxX - b.minX;
+    float k = width > limit ? limit / width : 1.0f;
+    float start = std::min(b.minX - g.left, kInkStart + limit - width * k);
+    for (auto& s : g.strokes) {
+      for (auto& p : s) p.x = g.left + start + (p.x - b.minX) * k;
+    }
+  }
 }
 
 float StrokeFont::advance(std::string_view text) const {
@@ -307,8 +330,10 @@ void StrokeFont::render(std::string_view text, int x, int y, double sx, double s
                         const Segment& segment, const Fill& fill) const {
   double pen = x;
   std::vector<int> xs, ys;
+  // A character drawn on its own is one cell of fixed-pitch text.
+  const auto& glyphs = text.size() == 1 && !fitted_.empty() ? fitted_ : glyphs_;
   for (char c : text) {
-    const StrokeGlyph& g = glyphs_[static_cast<uint8_t>(c)];
+    const StrokeGlyph& g = glyphs[static_cast<uint8_t>(c)];
     auto px = [&](const StrokePoint& p) { return roundToInt(pen + (p.x - g.left) * sx); };
     auto py = [&](const StrokePoint& p) { return roundToInt(y + (p.y - cell_.top) * sy); };
     for (const auto& poly : g.fills) {

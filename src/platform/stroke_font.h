@@ -26,10 +26,16 @@ struct StrokeGlyph {
 // Where a font's text cell lies, in Hershey units: `top` is the line drawn at
 // the y given to outtextxy, `bottom` the lowest descender. `weight` is how many
 // parallel strokes the composed characters get, to match the font's own.
+// `inkLimit`, when set, is the widest ink of a character drawn on its own:
+// the editors draw one character every 6 pixels in the small font and wipe a
+// cell with the full block, so such a glyph's ink must keep inside its cell.
+// Wider glyphs are narrowed, and ink set far right of its bearing moves left.
+// Text of several characters keeps the font's own shapes and spacing.
 struct StrokeCell {
   int top = -12;
   int bottom = 16;
   int weight = 1;
+  float inkLimit = 0;
 };
 
 class StrokeFont {
@@ -59,8 +65,10 @@ class StrokeFont {
 
  private:
   void compose();
+  void fitInk();
 
   std::vector<StrokeGlyph> glyphs_ = std::vector<StrokeGlyph>(256);
+  std::vector<StrokeGlyph> fitted_;  // single characters, when inkLimit is set
   StrokeCell cell_;
   float cellWidth_ = 16;
   bool loaded_ = false;

@@ -303,6 +303,29 @@ TEST_F(GraphicsTest, SmallFontEraserWipesCharactersInsideAnInputBox) {
   }
 }
 
+// Fixed-pitch typing: every character drawn on its own in the small font at
+// size 4 keeps its ink inside its 6-pixel cell, so the eraser wiping the next
+// cell (the full block at the next pen) leaves it whole.
+TEST_F(GraphicsTest, SmallFontCharactersKeepInsideTheirCellAtTheEditorsPitch) {
+  const int x = 100, y = 100;
+  Box block = drawAlone(gfx::kSmallFont, 4, x, y, "\xDB");
+  EXPECT_EQ(block.x1, x);
+  EXPECT_EQ(block.x2, x + 5);
+  for (int c = 33; c < 256; ++c) {
+    if (c == 0xDB || c == 0xDC || c == 0xDD || c == 0xDE || c == 0xDF) continue;
+    const std::string ch(1, static_cast<char>(c));
+    Box ink = drawAlone(gfx::kSmallFont, 4, x, y, ch);
+    if (ink.empty()) continue;
+    EXPECT_GE(ink.x1, x) << "character " << c;
+    EXPECT_LE(ink.x2, x + 5) << "character " << c;
+    const std::vector<uint8_t> alone = snapshot();
+    gfx::setcolor(0);
+    gfx::outtextxy(x + 6, y, "\xDB");
+    gfx::outtextxy(x + 6, y + 3, "\xDB");
+    EXPECT_EQ(snapshot(), alone) << "the next cell's eraser took part of character " << c;
+  }
+}
+
 TEST_F(GraphicsTest, ComposedCharactersDrawInEveryStrokedFont) {
   for (int font : {1, 2, 4, 5, 7}) {
     SCOPED_TRACE(font);
