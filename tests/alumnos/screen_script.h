@@ -15,18 +15,13 @@
 #include "platform/graphics.h"
 #include "platform/key_script.h"
 #include "support/fake_backend.h"
+#include "support/screen_probe.h"
 
 namespace alumnos_test {
 
-using Screen = std::vector<uint8_t>;
-
-inline Screen snapshot() {
-  const uint8_t* fb = gfx::framebuffer();
-  return Screen(fb, fb + gfx::kWidth * gfx::kHeight);
-}
-inline uint8_t at(const Screen& s, int x, int y) {
-  return s[y * gfx::kWidth + x];
-}
+using probe::at;
+using probe::Screen;
+using probe::snapshot;
 
 class ScriptBackend : public testing_support::FakeBackend {
  public:
@@ -69,17 +64,8 @@ class CapturePrinter : public app::Printer {
 
 // The pixels `text` lights when drawn alone in the given style at (x, y).
 // Draws on the screen, which is cleared before and after.
-inline std::vector<bool> textMask(int font, int size, int x, int y, std::string_view text) {
-  gfx::setfillstyle(gfx::kSolidFill, gfx::kBlack);
-  gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
-  gfx::settextstyle(font, 0, size);
-  gfx::setcolor(gfx::kWhite);
-  gfx::outtextxy(x, y, text);
-  std::vector<bool> m(gfx::kWidth * gfx::kHeight);
-  const uint8_t* fb = gfx::framebuffer();
-  for (std::size_t i = 0; i < m.size(); ++i) m[i] = fb[i] == gfx::kWhite;
-  gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
-  return m;
+inline probe::Mask textMask(int font, int size, int x, int y, std::string_view text) {
+  return probe::mask({font, size, x, y, text});
 }
 
 // Whether every pixel of the text's mask shows `colour` on the screen.

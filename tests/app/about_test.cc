@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "platform/graphics.h"
-#include "ui/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "app/settings.h"
 #include "platform/graphics.h"
-#include "ui/screen_probe.h"
+#include "support/screen_probe.h"
 #include "ui/widgets.h"
 
 namespace {

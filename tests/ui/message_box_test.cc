@@ -10,7 +10,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "ui/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace {
 

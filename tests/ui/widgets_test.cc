@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "ui/screen_probe.h"
+#include "support/screen_probe.h"
 
 namespace {
 
