@@ -40,7 +40,8 @@ constexpr int kFocusSalir = 0, kFocusImprimir = 1;
 
 // Every row of a page, 19 to 21 included, keeps the 15-pixel pitch from
 // y = 110. Rows 19 to 21 fall on and below the panel's bottom edge, across
-// the button row; drawPage clears that strip for each page (see there).
+// the button row; drawPage clears that strip for each page and draws the
+// buttons over it, so they stay whole (see there).
 int rowY(int row) {
   return 110 + 15 * (row - 1);
 }
@@ -64,16 +65,15 @@ void drawButtons(const ListingState& s) {
 // Clears what a page may have drawn outside the list area: long tutors run
 // past the panel's right edge, and rows 19 to 21 lie in the strip between the
 // panel's bottom edge and the status bar. Both are cleared and the panel's
-// edges and the buttons (with the frames they showed) drawn again, so that
-// nothing of an earlier page stays visible under a shorter one.
-void clearPageMargins(const ListingState& s) {
+// edges drawn again, so that nothing of an earlier page stays visible under a
+// shorter one.
+void clearPageMargins() {
   gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
   gfx::bar(631, 100, gfx::kWidth - 1, ui::frame::kWorkY2);
   gfx::bar(11, 380, gfx::kWidth - 1, ui::frame::kWorkY2);
   gfx::setcolor(gfx::kWhite);
   gfx::line(630, 100, 630, 380);
   gfx::line(11, 380, 630, 380);
-  drawButtons(s);
 }
 
 void drawRow(const AlumnoRec& r, int y) {
@@ -103,7 +103,7 @@ void drawPage(store::RecordFile& file, ListingState& s) {
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
   gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
   gfx::bar(11, 101, 629, 379);
-  clearPageMargins(s);
+  clearPageMargins();
   gfx::setcolor(gfx::kDarkGrey);
   for (int x : kRuleXs) gfx::line(x, 90, x, 371);
   gfx::setcolor(gfx::kWhite);
@@ -117,6 +117,9 @@ void drawPage(store::RecordFile& file, ListingState& s) {
     ++s.row;
     ++s.position;
   }
+  // The buttons (with the frames they showed) go over rows 19 to 21: the
+  // tutor column of those rows lies under them, and the printout has it.
+  drawButtons(s);
   drawPositionLine(s);
 }
 

@@ -11,6 +11,7 @@
 #include "alumnos/alumnos.h"
 #include "screen_script.h"
 #include "store/record_file.h"
+#include "ui/widgets.h"
 
 namespace {
 
@@ -71,6 +72,16 @@ class ListadoTest : public ::testing::Test {
     EXPECT_EQ(countColour(s, 631, fromY, 639, 419, gfx::kLightGrey), 9L * (420 - fromY));
   }
 
+  // The two buttons stand whole over rows 19 to 21, "Salir" focused.
+  void expectButtonsWhole(const Screen& s) {
+    ui::drawButton(480, 385, "Imprimir");
+    ui::drawButton(570, 385, "Salir");
+    ui::drawFocusFrame(570, 385, "Salir", gfx::kBlue);
+    const Screen want = snapshot();
+    EXPECT_EQ(probe::differences(s, want, 480, 385, 561, 415), "");
+    EXPECT_EQ(probe::differences(s, want, 570, 385, 630, 415), "");
+  }
+
   fs::path dir_;
   std::unique_ptr<store::RecordFile> file_;
   RecordList<AlumnoRec> list_;
@@ -98,6 +109,7 @@ TEST_F(ListadoTest, TwentyOneStudentsMakeOneFullPage) {
   expectRow(p1, 1, 20);
   expectRow(p1, 19, 2);
   expectRow(p1, 21, 0);
+  expectButtonsWhole(p1);
   EXPECT_TRUE(textShown(keys_.shots["m11"],
                         textMask(gfx::kSmallFont, 5, 261, 200, "final del archivo"), gfx::kBlue));
   EXPECT_TRUE(textShown(keys_.shots["m10"],
