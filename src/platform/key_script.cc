@@ -107,7 +107,10 @@ bool parseKeyScript(std::string_view text, KeyScript& out, std::string& error,
     }
     if (close >= text.size() || text[close] != '}') return fail(i, "unclosed {");
     std::string_view body = text.substr(i + 1, close - i - 1);
-    std::string shown = "{" + std::string(body) + "}";
+    // Built by appending: GCC 12 at -O3 warns falsely on "{" + std::string.
+    std::string shown(1, '{');
+    shown.append(body);
+    shown += '}';
     std::string_view arg;
     bool done = false;
     for (const NamedKey& k : kNamedKeys) {
