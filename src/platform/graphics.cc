@@ -50,6 +50,9 @@ struct Graphics {
   bool displayOpen = false;  // opened through the backend, to close again
   bool changed = false;      // a pixel or the background changed in this call
   uint64_t generation = 0;
+  // Changed since the last takeDirtyRect, corners inclusive; empty while
+  // dirtyX1 < dirtyX0.
+  int dirtyX0 = kWidth, dirtyY0 = kHeight, dirtyX1 = -1, dirtyY1 = -1;
   FontSet fonts;
 };
 
@@ -80,12 +83,23 @@ struct FrameScope {
   }
 };
 
+void markAllDirty(Graphics& gr) {
+  gr.dirtyX0 = 0;
+  gr.dirtyY0 = 0;
+  gr.dirtyX1 = kWidth - 1;
+  gr.dirtyY1 = kHeight - 1;
+}
+
 inline void plot(Graphics& gr, int x, int y, uint8_t colour) {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
   uint8_t& p = gr.pixels[y * kWidth + x];
   if (p != colour) {
     p = colour;
     gr.changed = true;
+    gr.dirtyX0 = std::min(gr.dirtyX0, x);
+    gr.dirtyY0 = std::min(gr.dirtyY0, y);
+    gr.dirtyX1 = std::max(gr.dirtyX1, x);
+    gr.dirtyY1 = std::max(gr.dirtyY1, y);
   }
 }
 
@@ -157,6 +171,7 @@ void initgraph(int16_t& driver, int16_t& mode, const char* fontDir) {
   gr.thickness = 1;
   gr.changed = false;
   ++gr.generation;
+  markAllDirty(gr);
   gr.fonts = FontSet{};
   if (!gr.fonts.loadFirst(fontDirCandidates(fontDir))) {
     driver = kFileNotFound;
@@ -183,6 +198,7 @@ bool initForTests(const char* fontDir) {
   gr.thickness = 1;
   gr.changed = false;
   ++gr.generation;
+  markAllDirty(gr);
   gr.fonts = FontSet{};
   if (!gr.fonts.load(fontDir != nullptr ? fontDir : ".")) return false;
   gr.active = true;
@@ -206,7 +222,10 @@ void setbkcolor(int colour) {
   Graphics& gr = active();
   FrameScope frame(gr);
   uint8_t c = colourIndex(colour);
-  if (gr.state.bkColour != c) gr.changed = true;
+  if (gr.state.bkColour != c) {
+    gr.changed = true;
+    markAllDirty(gr);  // every pixel of index 0 now shows the new colour
+  }
   gr.state.bkColour = c;
 }
 
@@ -218,6 +237,7 @@ void cleardevice() {
   Graphics& gr = active();
   FrameScope frame(gr);
   fillRect(gr, 0, 0, kWidth - 1, kHeight - 1, 0);
+  markAllDirty(gr);
 }
 
 void setcolor(int colour) {
@@ -383,6 +403,19 @@ uint8_t displayColour(uint8_t index) {
 
 uint64_t frameGeneration() {
   return g().generation;
+}
+
+Rect takeDirtyRect() {
+  Graphics& gr = g();
+  Rect r;
+  if (gr.dirtyX1 >= gr.dirtyX0 && gr.dirtyY1 >= gr.dirtyY0) {
+    r = Rect{gr.dirtyX0, gr.dirtyY0, gr.dirtyX1 - gr.dirtyX0 + 1, gr.dirtyY1 - gr.dirtyY0 + 1};
+  }
+  gr.dirtyX0 = kWidth;
+  gr.dirtyY0 = kHeight;
+  gr.dirtyX1 = -1;
+  gr.dirtyY1 = -1;
+  return r;
 }
 
 Rgb paletteRgb(uint8_t index) {

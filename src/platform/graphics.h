@@ -107,6 +107,16 @@ uint8_t displayColour(uint8_t index);
 // it moved.
 uint64_t frameGeneration();
 
+// A screen rectangle: top left corner and size; empty when w or h is 0.
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+// The bounding box of the pixels changed since the last call (the whole
+// screen after initgraph, cleardevice or a new background colour), and starts
+// a new one. For the display backend, which repaints only that much.
+Rect takeDirtyRect();
+
 // RGB of a palette index (standard VGA palette).
 struct Rgb {
   uint8_t r, g, b;

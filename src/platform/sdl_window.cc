@@ -1,6 +1,6 @@
-// SDL2 window backend: presents the framebuffer only when it changed, waits
-// on the event queue so an idle program sleeps, and maps text input and key
-// scan codes to the key bytes the screens expect.
+// SDL2 window backend: copies only the changed part of the framebuffer to the
+// window surface (a renderer where there is none), waits on the event queue
+// so an idle program sleeps, and maps text input and scan codes to key bytes.
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/frame_blit.h"
 #include "platform/graphics.h"
 #include "platform/quit_state.h"
 
@@ -98,6 +99,15 @@ uint8_t extendedScan(SDL_Scancode sc, Uint16 mod) {
   }
 }
 
+// Palette index to the target's pixel value, background colour applied.
+template <class MapRgb>
+void buildLut(uint32_t (&lut)[16], MapRgb&& map) {
+  for (uint8_t i = 0; i < 16; ++i) {
+    gfx::Rgb c = gfx::paletteRgb(gfx::displayColour(i));
+    lut[i] = map(c);
+  }
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -113,6 +123,10 @@ bool SdlWindowBackend::openDisplay() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // The window surface as the system's own framebuffer (X11 shared memory),
+  // not a GL texture: then a blinking cursor costs its few pixels rather than
+  // a full-frame upload, which without a GPU is most of a core.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
 
@@ -124,30 +138,45 @@ bool SdlWindowBackend::openDisplay() {
   }
   window_ = SDL_CreateWindow("ORVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 gfx::kWidth, gfx::kHeight);
-  }
-  if (texture_ == nullptr) {
+  rendererFailed_ = false;
+  if (window_ == nullptr || (SDL_GetWindowSurface(window_) == nullptr && !startRenderer())) {
     closeDisplay();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, gfx::kWidth, gfx::kHeight);
   SDL_StartTextInput();
-  dirty_ = true;
-  presentedOnce_ = false;
+  repaintAll_ = true;
   presentIfChanged();
+  return true;
+}
+
+bool SdlWindowBackend::startRenderer() {
+  if (rendererFailed_) return false;
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 gfx::kWidth, gfx::kHeight);
+  }
+  if (texture_ == nullptr) {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    rendererFailed_ = true;  // not tried again on every present
+    return false;
+  }
+  surface_ = nullptr;
+  repaintAll_ = true;
   return true;
 }
 
 void SdlWindowBackend::closeDisplay() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);  // frees its surface too
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
+  surfaceW_ = surfaceH_ = 0;
   if (sdlStarted_) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -158,7 +187,7 @@ void SdlWindowBackend::closeDisplay() {
 void SdlWindowBackend::toggleFullScreen() {
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  dirty_ = true;
+  repaintAll_ = true;
 }
 
 void SdlWindowBackend::handleEvent(const SDL_Event& e) {
@@ -171,7 +200,7 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESIZED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
           e.window.event == SDL_WINDOWEVENT_SHOWN) {
-        dirty_ = true;
+        repaintAll_ = true;
       }
       break;
     case SDL_TEXTINPUT:
@@ -213,52 +242,79 @@ void SdlWindowBackend::pollEvents() {
 
 void SdlWindowBackend::presentIfChanged() {
   if (window_ == nullptr) return;
-  uint64_t generation = gfx::frameGeneration();
-  if (!dirty_ && presentedOnce_ && generation == presentedGeneration_) return;
+  gfx::Rect changed = gfx::takeDirtyRect();
+  if (renderer_ == nullptr) {
+    if (presentToSurface(changed)) return;
+    if (!startRenderer()) return;  // nothing can show the frame
+  }
+  presentWithRenderer(changed);
+}
 
+bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
+  // A resize invalidates the surface; asking again gets the new one, which
+  // starts blank and is drawn whole.
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (s == nullptr) return false;
+  if (s != surface_ || s->w != surfaceW_ || s->h != surfaceH_) {
+    surface_ = s;
+    surfaceW_ = s->w;
+    surfaceH_ = s->h;
+    repaintAll_ = true;
+  }
+  if (!repaintAll_ && changed.empty()) return true;
+
+  uint32_t lut[16];
+  buildLut(lut, [&](gfx::Rgb c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); });
+  gfx::Rect view = fitFrame(s->w, s->h);
+  gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
+  if (repaintAll_) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the letterbox
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
+    repaintAll_ = true;  // the change taken is not lost: the next present draws all
+    return true;
+  }
+  PixelTarget target{s->pixels, s->pitch, s->format->BytesPerPixel, s->w, s->h};
+  gfx::Rect written =
+      blitFrame(gfx::framebuffer(), lut, repaintAll_ ? whole : changed, view, target);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+
+  int rc = 0;
+  if (repaintAll_) {
+    rc = SDL_UpdateWindowSurface(window_);
+  } else if (!written.empty()) {
+    SDL_Rect r{written.x, written.y, written.w, written.h};
+    rc = SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+  }
+  // A failed update (the window resized in between) is made good whole.
+  repaintAll_ = rc != 0;
+  return true;
+}
+
+void SdlWindowBackend::presentWithRenderer(const gfx::Rect& changed) {
+  if (!repaintAll_ && changed.empty()) return;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  Uint32 lut[16];
-  for (uint8_t i = 0; i < 16; ++i) {
-    gfx::Rgb c = gfx::paletteRgb(gfx::displayColour(i));
-    lut[i] = 0xFF000000u | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
+    repaintAll_ = true;
+    return;
   }
-  const uint8_t* fb = gfx::framebuffer();
-  for (int y = 0; y < gfx::kHeight; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < gfx::kWidth; ++x) {
-      row[x] = fb == nullptr ? lut[0] : lut[fb[y * gfx::kWidth + x] & 0x0F];
-    }
-  }
+  uint32_t lut[16];
+  buildLut(lut, [](gfx::Rgb c) {
+    return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+  });
+  gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
+  blitFrame(gfx::framebuffer(), lut, whole, whole,
+            PixelTarget{pixels, pitch, 4, gfx::kWidth, gfx::kHeight});
   SDL_UnlockTexture(texture_);
 
-  // The largest whole multiple that fits, centred on black; a window smaller
-  // than 1x (a tiny full screen) gets the best fit instead.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  int scale = std::min(w / gfx::kWidth, h / gfx::kHeight);
-  SDL_Rect dst;
-  if (scale >= 1) {
-    dst.w = gfx::kWidth * scale;
-    dst.h = gfx::kHeight * scale;
-  } else if (w * gfx::kHeight < h * gfx::kWidth) {
-    dst.w = w;
-    dst.h = w * gfx::kHeight / gfx::kWidth;
-  } else {
-    dst.h = h;
-    dst.w = h * gfx::kWidth / gfx::kHeight;
-  }
-  dst.x = (w - dst.w) / 2;
-  dst.y = (h - dst.h) / 2;
+  gfx::Rect view = fitFrame(w, h);
+  SDL_Rect dst{view.x, view.y, view.w, view.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
-
-  presentedGeneration_ = generation;
-  presentedOnce_ = true;
-  dirty_ = false;
+  repaintAll_ = false;
 }
 
 bool SdlWindowBackend::keyPressed() {

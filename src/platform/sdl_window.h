@@ -6,10 +6,12 @@
 #include <deque>
 
 #include "platform/backend.h"
+#include "platform/graphics.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace platform {
@@ -31,18 +33,27 @@ class SdlWindowBackend : public Backend {
  private:
   void handleEvent(const SDL_Event& event);
   void pollEvents();
-  // Shows the framebuffer if it changed since the last present (or the
-  // window needs a repaint).
+  // Shows what changed since the last present: the changed rectangle, or the
+  // whole window after an expose, a resize or a full-screen toggle.
   void presentIfChanged();
+  // Through the window surface, writing only the changed pixels. False when
+  // the window has no usable surface.
+  bool presentToSurface(const gfx::Rect& changed);
+  // Through a renderer, the whole frame each time: for systems without a
+  // window surface.
+  void presentWithRenderer(const gfx::Rect& changed);
+  bool startRenderer();
   void toggleFullScreen();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // only when the surface cannot be had
   SDL_Texture* texture_ = nullptr;
+  // The surface last drawn to and its size: a new one is drawn whole.
+  SDL_Surface* surface_ = nullptr;
+  int surfaceW_ = 0, surfaceH_ = 0;
   bool sdlStarted_ = false;
-  bool dirty_ = true;
-  bool presentedOnce_ = false;
-  uint64_t presentedGeneration_ = 0;
+  bool rendererFailed_ = false;
+  bool repaintAll_ = true;
   std::deque<uint8_t> keys_;
 };
 

@@ -1,0 +1,31 @@
+// Showing the 640 x 480 frame in a window of any size: where it lands
+// (whole multiples, letterboxed) and the nearest-neighbour copy of one changed
+// rectangle into the window's own pixels. Free of SDL, so tests can check it.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace platform {
+
+// The largest whole multiple of the frame that fits the window, centred; a
+// window smaller than 1x (a tiny full screen) gets the best fit instead.
+gfx::Rect fitFrame(int windowW, int windowH);
+
+// Window pixels of 1 to 4 bytes each, rows `pitch` bytes apart.
+struct PixelTarget {
+  void* pixels = nullptr;
+  int pitch = 0;
+  int bytesPerPixel = 4;
+  int w = 0, h = 0;
+};
+
+// Writes the frame's rectangle `src` (palette indices, turned into pixel
+// values of the target's format by `lut`) into `target`, the frame being
+// shown at `view`. Returns the window rectangle written, clipped to the
+// target; empty when nothing was.
+gfx::Rect blitFrame(const uint8_t* frame, const uint32_t (&lut)[16], gfx::Rect src, gfx::Rect view,
+                    const PixelTarget& target);
+
+}  // namespace platform

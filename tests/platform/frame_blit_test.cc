@@ -1,0 +1,154 @@
+// Tests of the frame's placement in a window and of the scaled copy of a
+// changed rectangle: every window pixel it writes shows the frame pixel
+// under it, in the target's pixel size, and nothing outside is touched.
+#include "platform/frame_blit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using gfx::kHeight;
+using gfx::kWidth;
+using platform::blitFrame;
+using platform::fitFrame;
+using platform::PixelTarget;
+
+// Distinct values in every byte, so a pixel size mix-up shows.
+constexpr uint32_t lutValue(int i) {
+  return 0x01020304u * static_cast<uint32_t>(i + 1);
+}
+constexpr uint32_t kLut[16] = {lutValue(0),  lutValue(1),  lutValue(2),  lutValue(3),
+                               lutValue(4),  lutValue(5),  lutValue(6),  lutValue(7),
+                               lutValue(8),  lutValue(9),  lutValue(10), lutValue(11),
+                               lutValue(12), lutValue(13), lutValue(14), lutValue(15)};
+constexpr uint8_t kUntouched = 0xEE;
+
+std::vector<uint8_t> patternFrame() {
+  std::vector<uint8_t> f(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) f[y * kWidth + x] = static_cast<uint8_t>((x * 7 + y * 3) % 16);
+  }
+  return f;
+}
+
+// A window-sized pixel buffer filled with kUntouched.
+struct Window {
+  int w, h, bpp, pitch;
+  std::vector<uint8_t> bytes;
+  Window(int w, int h, int bpp)
+      : w(w),
+        h(h),
+        bpp(bpp),
+        pitch(w * bpp + 3),
+        bytes(static_cast<size_t>(pitch) * h, kUntouched) {}
+  PixelTarget target() { return PixelTarget{bytes.data(), pitch, bpp, w, h}; }
+  const uint8_t* at(int x, int y) const { return bytes.data() + y * pitch + x * bpp; }
+};
+
+bool holds(const uint8_t* p, int bpp, uint32_t v) {
+  uint8_t want[4];
+  switch (bpp) {
+    case 1:
+      want[0] = static_cast<uint8_t>(v);
+      break;
+    case 2: {
+      auto s = static_cast<uint16_t>(v);
+      std::memcpy(want, &s, 2);
+      break;
+    }
+    case 3:  // the value's low three bytes, least significant first
+      want[0] = static_cast<uint8_t>(v), want[1] = static_cast<uint8_t>(v >> 8);
+      want[2] = static_cast<uint8_t>(v >> 16);
+      break;
+    default:
+      std::memcpy(want, &v, 4);
+  }
+  return std::memcmp(p, want, bpp) == 0;
+}
+
+bool untouched(const uint8_t* p, int bpp) {
+  for (int i = 0; i < bpp; ++i) {
+    if (p[i] != kUntouched) return false;
+  }
+  return true;
+}
+
+TEST(FitFrameTest, LargestWholeMultipleCentredElseBestFit) {
+  struct Case {
+    int windowW, windowH;
+    gfx::Rect want;
+  };
+  for (Case c : {
+           Case{640, 480, {0, 0, 640, 480}},
+           Case{1280, 960, {0, 0, 1280, 960}},
+           Case{1920, 1080, {320, 60, 1280, 960}},
+           Case{1279, 2000, {319, 760, 640, 480}},
+           Case{1920, 1440, {0, 0, 1920, 1440}},
+           Case{400, 480, {0, 90, 400, 300}},  // smaller than 1x: best fit
+           Case{640, 240, {160, 0, 320, 240}},
+       }) {
+    gfx::Rect r = fitFrame(c.windowW, c.windowH);
+    EXPECT_EQ(r.x, c.want.x) << c.windowW << "x" << c.windowH;
+    EXPECT_EQ(r.y, c.want.y) << c.windowW << "x" << c.windowH;
+    EXPECT_EQ(r.w, c.want.w) << c.windowW << "x" << c.windowH;
+    EXPECT_EQ(r.h, c.want.h) << c.windowW << "x" << c.windowH;
+  }
+  EXPECT_TRUE(fitFrame(0, 0).empty());
+}
+
+// Copies `src` into a window and checks every window pixel: inside the
+// returned rectangle the frame pixel it shows, outside untouched; and the
+// returned rectangle is `want`.
+void checkBlit(int windowW, int windowH, int bpp, gfx::Rect src, gfx::Rect view, gfx::Rect want) {
+  SCOPED_TRACE(::testing::Message() << windowW << "x" << windowH << " bpp " << bpp << " src "
+                                    << src.x << "," << src.y << " " << src.w << "x" << src.h);
+  std::vector<uint8_t> frame = patternFrame();
+  Window win(windowW, windowH, bpp);
+  gfx::Rect got = blitFrame(frame.data(), kLut, src, view, win.target());
+  ASSERT_EQ(got.empty(), want.empty());
+  if (!want.empty()) {
+    ASSERT_EQ(got.x, want.x);
+    ASSERT_EQ(got.y, want.y);
+    ASSERT_EQ(got.w, want.w);
+    ASSERT_EQ(got.h, want.h);
+  }
+  for (int y = 0; y < windowH; ++y) {
+    for (int x = 0; x < windowW; ++x) {
+      const uint8_t* p = win.at(x, y);
+      bool inside =
+          !got.empty() && x >= got.x && x < got.x + got.w && y >= got.y && y < got.y + got.h;
+      if (!inside) {
+        ASSERT_TRUE(untouched(p, bpp)) << x << "," << y;
+        continue;
+      }
+      int fx = (x - view.x) * kWidth / view.w, fy = (y - view.y) * kHeight / view.h;
+      ASSERT_TRUE(fx >= src.x && fx < src.x + src.w && fy >= src.y && fy < src.y + src.h)
+          << x << "," << y;
+      ASSERT_TRUE(holds(p, bpp, kLut[frame[fy * kWidth + fx]])) << x << "," << y;
+    }
+  }
+}
+
+TEST(BlitFrameTest, WritesExactlyTheWindowPixelsOfTheRectangle) {
+  const gfx::Rect twoX{10, 6, 1280, 960};
+  // At 2x with a letterbox: a small rectangle, in every pixel size.
+  for (int bpp : {1, 2, 3, 4}) checkBlit(1300, 972, bpp, {3, 4, 2, 3}, twoX, {16, 14, 4, 6});
+  // The whole frame at 2x and at 1x.
+  checkBlit(1300, 972, 4, {0, 0, kWidth, kHeight}, twoX, {10, 6, 1280, 960});
+  checkBlit(640, 480, 4, {0, 0, kWidth, kHeight}, {0, 0, 640, 480}, {0, 0, 640, 480});
+  // A rectangle partly off the frame is cut to it.
+  checkBlit(1300, 972, 4, {-5, 470, 10, 20}, twoX, {10, 946, 10, 20});
+  // The bottom right corner at 3x, the view larger than the window.
+  checkBlit(1000, 700, 4, {630, 470, 10, 10}, {-920, -740, 1920, 1440}, {970, 670, 30, 30});
+  // Smaller than 1x: every other frame pixel.
+  checkBlit(320, 240, 2, {0, 0, kWidth, kHeight}, {0, 0, 320, 240}, {0, 0, 320, 240});
+  checkBlit(320, 240, 4, {101, 51, 1, 1}, {0, 0, 320, 240}, {});  // shows no odd pixel
+  // Nothing to copy.
+  checkBlit(64, 48, 4, {}, {0, 0, 640, 480}, {});
+  checkBlit(64, 48, 4, {700, 0, 5, 5}, {0, 0, 640, 480}, {});
+}
+
+}  // namespace
