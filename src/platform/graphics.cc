@@ -160,11 +160,8 @@ std::optional<ImageRect> imageRect(int x1, int y1, int x2, int y2) {
   return ImageRect{x1, y1, static_cast<int>(w), static_cast<int>(h)};
 }
 
-}  // namespace
-
-void initgraph(int16_t& driver, int16_t& mode, const char* fontDir) {
-  Graphics& gr = g();
-  if (gr.active) closegraph();
+// A blank screen and the default drawing state, fonts not loaded yet.
+void resetScreen(Graphics& gr) {
   gr.pixels.fill(0);
   gr.state = DrawState{};
   gr.linePattern = kLinePatterns[kSolidLine];
@@ -173,6 +170,14 @@ void initgraph(int16_t& driver, int16_t& mode, const char* fontDir) {
   ++gr.generation;
   markAllDirty(gr);
   gr.fonts = FontSet{};
+}
+
+}  // namespace
+
+void initgraph(int16_t& driver, int16_t& mode, const char* fontDir) {
+  Graphics& gr = g();
+  if (gr.active) closegraph();
+  resetScreen(gr);
   if (!gr.fonts.loadFirst(fontDirCandidates(fontDir))) {
     driver = kFileNotFound;
     return;
@@ -192,14 +197,7 @@ bool initForTests(const char* fontDir) {
   Graphics& gr = g();
   gr.active = false;
   gr.displayOpen = false;
-  gr.pixels.fill(0);
-  gr.state = DrawState{};
-  gr.linePattern = kLinePatterns[kSolidLine];
-  gr.thickness = 1;
-  gr.changed = false;
-  ++gr.generation;
-  markAllDirty(gr);
-  gr.fonts = FontSet{};
+  resetScreen(gr);
   if (!gr.fonts.load(fontDir != nullptr ? fontDir : ".")) return false;
   gr.active = true;
   return true;
