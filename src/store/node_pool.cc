@@ -1,66 +1,59 @@
-// NodePool on aligned 2 MB chunks advised for transparent huge pages. Under
-// AddressSanitizer every block is its own heap block instead, so that a use
-// of an unlinked record is still caught.
+// NodePool on 2 MB chunks advised for transparent huge pages: fresh slots are
+// handed out in address order, so a load fills each chunk's record area from
+// its start; released slots are reused first by single allocations.
 #include "store/node_pool.h"
 
 #include <sys/mman.h>
 
 #include <cstdlib>
-#include <new>
+#include <cstring>
 
 #include "store/runtime_error.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVI_POOL_PER_BLOCK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVI_POOL_PER_BLOCK 1
-#endif
-#endif
-
 namespace store {
 
-namespace {
-constexpr std::size_t kChunk = 2u << 20;
-}
-
-NodePool::NodePool(std::size_t nodeSize)
-    : nodeSize_((nodeSize + alignof(void*) - 1) / alignof(void*) * alignof(void*)) {}
+NodePool::NodePool(std::size_t recordSize) : layout_(ChunkLayout::of(recordSize)) {}
 
 NodePool::~NodePool() {
   releaseAll();
 }
 
-void* NodePool::allocate() {
-#ifdef ORVI_POOL_PER_BLOCK
-  return ::operator new(nodeSize_);
-#else
-  if (free_ != nullptr) {
-    void* block = free_;
-    free_ = *static_cast<void**>(block);
-    return block;
-  }
-  if (next_ == nullptr || static_cast<std::size_t>(end_ - next_) < nodeSize_) {
-    void* chunk = std::aligned_alloc(kChunk, kChunk);
-    if (chunk == nullptr) runtimeError(kOutOfMemory, "heap");
-    madvise(chunk, kChunk, MADV_HUGEPAGE);  // a hint; fine if refused
-    chunks_.push_back(chunk);
-    next_ = static_cast<char*>(chunk);
-    end_ = next_ + kChunk;
-  }
-  void* block = next_;
-  next_ += nodeSize_;
-  return block;
-#endif
+void NodePool::newChunk() {
+  void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+  if (chunk == nullptr) runtimeError(kOutOfMemory, "heap");
+  madvise(chunk, kChunkBytes, MADV_HUGEPAGE);  // a hint; fine if refused
+  chunks_.push_back(chunk);
+  next_ = static_cast<char*>(chunk);
+  end_ = next_ + layout_.slots * layout_.recordSize;
 }
 
-void NodePool::release(void* block) {
-#ifdef ORVI_POOL_PER_BLOCK
-  ::operator delete(block);
-#else
-  *static_cast<void**>(block) = free_;
-  free_ = block;
-#endif
+void* NodePool::allocate() {
+  if (free_ != nullptr) {
+    void* slot = free_;
+    // Records need not be pointer-aligned: the free link is copied bytewise.
+    std::memcpy(&free_, slot, sizeof free_);
+    return slot;
+  }
+  std::size_t count;
+  return takeRun(1, count);
+}
+
+void NodePool::release(void* slot) {
+  std::memcpy(slot, &free_, sizeof free_);
+  free_ = slot;
+}
+
+void* NodePool::takeRun(std::size_t most, std::size_t& count) {
+  if (next_ == end_) newChunk();
+  std::size_t left = static_cast<std::size_t>(end_ - next_) / layout_.recordSize;
+  count = most < left ? most : left;
+  void* run = next_;
+  next_ += count * layout_.recordSize;
+  return run;
+}
+
+void NodePool::giveBackRun(std::size_t unused) {
+  next_ -= unused * layout_.recordSize;
 }
 
 void NodePool::releaseAll() {

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -133,32 +132,6 @@ std::size_t RecordFile::readBlock(void* buffer, std::size_t bytes) {
   return got;
 }
 
-std::size_t RecordFile::readRecords(void* const* records, std::size_t n) {
-  constexpr std::size_t kMaxIov = 256;
-  struct iovec iov[kMaxIov];
-  std::size_t total = 0;
-  std::size_t want = n * recordSize_;
-  while (total < want) {
-    // The iovecs for what is still missing, starting part-way into a record
-    // when the last read stopped there.
-    std::size_t rec = total / recordSize_;
-    std::size_t off = total % recordSize_;
-    int count = 0;
-    for (std::size_t i = rec; i < n && count < static_cast<int>(kMaxIov); ++i, ++count) {
-      iov[count].iov_base = static_cast<char*>(records[i]) + (i == rec ? off : 0);
-      iov[count].iov_len = recordSize_ - (i == rec ? off : 0);
-    }
-    ssize_t got = ::readv(fd_, iov, count);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail(errno, "read");
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  return total;
-}
-
 int RecordFile::beginReplace(std::string& tmpPath) {
   tmpPath = dirOf(path_) + "/." + baseOf(path_) + ".tmp-" + std::to_string(::getpid());
   // The new file keeps the permissions of the one it replaces.
@@ -208,6 +181,13 @@ RecordFile::Writer::~Writer() {
 
 void RecordFile::Writer::write(const void* record) {
   buffer_.append(static_cast<const char*>(record), file_.recordSize());
+  if (buffer_.size() >= kWriteBlock) flushBuffer();
+}
+
+void RecordFile::Writer::write(const void* record, std::size_t zeroTail) {
+  std::size_t size = file_.recordSize();
+  buffer_.append(static_cast<const char*>(record), size - zeroTail);
+  buffer_.append(zeroTail, '\0');
   if (buffer_.size() >= kWriteBlock) flushBuffer();
 }
 

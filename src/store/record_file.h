@@ -46,6 +46,8 @@ class RecordFile {
   class Writer {
    public:
     void write(const void* record);
+    // The same, with the record's final zeroTail bytes written as zeros.
+    void write(const void* record, std::size_t zeroTail);
     // A writer that never reached the rename removes its temporary file.
     ~Writer();
     Writer(const Writer&) = delete;
@@ -68,11 +70,8 @@ class RecordFile {
   // Used by the templates above; not part of the register API.
   // Reports err at "place file-name" and ends the program.
   [[noreturn]] void fail(int err, const char* place);
+  // Reads until bytes are in or the file ends; returns the bytes read.
   std::size_t readBlock(void* buffer, std::size_t bytes);
-  // Reads up to n records, one into each of records[0..n), with as few
-  // system calls as the kernel allows. Returns the bytes read; fewer than
-  // n records' worth only at the end of the file.
-  std::size_t readRecords(void* const* records, std::size_t n);
   int beginReplace(std::string& tmpPath);
   void commitReplace(Writer& writer);
 
@@ -92,27 +91,24 @@ void RecordFile::replaceWith(F&& fill) {
   commitReplace(writer);
 }
 
+// Loading reads this much at a time, in whole records: few system calls,
+// and each run is still in cache when it is linked.
+inline constexpr std::size_t kLoadRunBytes = std::size_t{1} << 20;
+
 // Reads every record of the open file onto the end of the list, in file
-// order (record 0 becomes first). The 8 link bytes are ignored.
+// order (record 0 becomes first), straight into list memory. The 8 link
+// bytes are ignored.
 template <typename Rec>
 void loadFile(RecordFile& file, RecordList<Rec>& list) {
-  static_assert(sizeof(Rec) >= 8);
-  constexpr std::size_t kBatch = 256;
-  void* blocks[kBatch];
+  constexpr std::size_t kRun = kLoadRunBytes / sizeof(Rec);
   for (;;) {
-    for (void*& b : blocks) b = list.takeBlock();
-    std::size_t got = file.readRecords(blocks, kBatch);
+    std::size_t room;
+    Rec* run = list.reserveRun(kRun, room);
+    std::size_t got = file.readBlock(run, room * sizeof(Rec));
     std::size_t whole = got / sizeof(Rec);
-    for (std::size_t i = 0; i < kBatch; ++i) {
-      Rec* r = static_cast<Rec*>(blocks[i]);
-      if (i < whole) {
-        list.linkBlock(r);
-      } else {
-        list.giveBackBlock(r);
-      }
-    }
+    list.commitRun(run, room, whole);
     if (got % sizeof(Rec) != 0) file.fail(kShortRead, "loadFile");
-    if (whole < kBatch) break;
+    if (whole < room) break;
   }
   list.markSaved();
 }
@@ -121,13 +117,8 @@ void loadFile(RecordFile& file, RecordList<Rec>& list) {
 // the reverse of the list order. Link bytes are written as zeros.
 template <typename Rec>
 void saveFile(RecordFile& file, RecordList<Rec>& list) {
-  file.replaceWith([&](RecordFile::Writer& w) {
-    list.forEachFromLast([&](const Rec& r) {
-      Rec out = r;
-      std::memset(reinterpret_cast<uint8_t*>(&out) + sizeof(Rec) - 8, 0, 8);
-      w.write(&out);
-    });
-  });
+  file.replaceWith(
+      [&](RecordFile::Writer& w) { list.forEachFromLast([&](const Rec& r) { w.write(&r, 8); }); });
   list.markSaved();
 }
 

@@ -8,19 +8,20 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <vector>
 
 #include "store/node_pool.h"
 
 template <typename Rec>
 class RecordList {
  public:
-  struct Node {
-    Rec rec;  // first member: a Rec* handed out converts back to its Node
-    Node* next = nullptr;
-    Node* prev = nullptr;
-  };
   static_assert(std::is_trivially_copyable_v<Rec>);
-  static_assert(std::is_trivially_destructible_v<Node>);
+  static_assert(sizeof(Rec) >= 8);
+  // Records sit at multiples of sizeof(Rec) from a 2 MB boundary, or first in
+  // a heap block, or in a load's staging buffer from operator new: aligned
+  // for any record type up to the default new alignment. (Every record type
+  // here has alignment 1.)
+  static_assert(alignof(Rec) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
   RecordList() = default;
   RecordList(const RecordList&) = delete;
@@ -28,56 +29,45 @@ class RecordList {
   ~RecordList() { clear(); }
 
   bool empty() const { return last_ == nullptr; }
-  Rec* first() const { return first_ ? &first_->rec : nullptr; }
-  Rec* last() const { return last_ ? &last_->rec : nullptr; }
+  Rec* first() const { return first_; }
+  Rec* last() const { return last_; }
   // The record appended before r (towards first), or nullptr.
-  static Rec* prev(const Rec* r) {
-    Node* p = node(r)->prev;
-    return p ? &p->rec : nullptr;
-  }
-  static Rec* next(const Rec* r) {
-    Node* n = node(r)->next;
-    return n ? &n->rec : nullptr;
-  }
+  static Rec* prev(const Rec* r) { return links(r).prev; }
+  static Rec* next(const Rec* r) { return links(r).next; }
 
   // Copies rec into a new record and links it after last. Running out of
   // memory ends the program with error 203.
   Rec* appendRecord(const Rec& rec) {
-    Node* n = new (pool_.allocate()) Node{rec, nullptr, nullptr};
-    linkLast(n);
+    Rec* r = newRecord(rec);
+    linkLast(r);
     changed_ = true;
-    return &n->rec;
+    return r;
   }
 
-  // Loading reads records straight into list memory: take blocks first,
-  // fill them, then link the filled ones (their 8 link bytes set to zero)
-  // and give back the rest.
-  Rec* takeBlock() { return &static_cast<Node*>(pool_.allocate())->rec; }
-  void linkBlock(Rec* r) {
-    Node* n = node(r);
-    std::memset(reinterpret_cast<unsigned char*>(r) + sizeof(Rec) - 8, 0, 8);
-    n->next = n->prev = nullptr;
-    linkLast(n);
-    changed_ = true;
-  }
-  void giveBackBlock(Rec* r) { pool_.release(node(r)); }
+  // Loading reads straight into list memory: reserveRun gives room for up
+  // to `most` (at least one) records back to back, exactly the file layout,
+  // and stores how many in count; commitRun links the first `filled` of
+  // those, in order, with their 8 link bytes set to zero, and gives back
+  // the rest. One run at a time.
+  Rec* reserveRun(std::size_t most, std::size_t& count);
+  void commitRun(Rec* run, std::size_t count, std::size_t filled);
 
   // Takes r out of the list and releases it; r is not valid afterwards.
   void unlinkRecord(Rec* r) {
-    Node* n = node(r);
+    Links& l = links(r);
     if (first_ == last_) {
       first_ = last_ = nullptr;
-    } else if (n->prev == nullptr) {
-      n->next->prev = nullptr;
-      first_ = n->next;
-    } else if (n->next == nullptr) {
-      n->prev->next = nullptr;
-      last_ = n->prev;
+    } else if (l.prev == nullptr) {
+      links(l.next).prev = nullptr;
+      first_ = l.next;
+    } else if (l.next == nullptr) {
+      links(l.prev).next = nullptr;
+      last_ = l.prev;
     } else {
-      n->prev->next = n->next;
-      n->next->prev = n->prev;
+      links(l.prev).next = l.next;
+      links(l.next).prev = l.prev;
     }
-    pool_.release(n);
+    freeRecord(r);
     changed_ = true;
   }
 
@@ -85,8 +75,8 @@ class RecordList {
   // along prev, or nullptr.
   template <typename Key>
   Rec* findRecord(const Key& key) const {
-    for (Node* n = last_; n != nullptr; n = n->prev) {
-      if (keyOf(n->rec) == key) return &n->rec;
+    for (Rec* r = last_; r != nullptr; r = links(r).prev) {
+      if (keyOf(*r) == key) return r;
     }
     return nullptr;
   }
@@ -94,18 +84,10 @@ class RecordList {
   // Walks from last along prev.
   template <typename F>
   void forEachFromLast(F&& f) const {
-    for (Node* n = last_; n != nullptr; n = n->prev) f(n->rec);
+    for (Rec* r = last_; r != nullptr; r = links(r).prev) f(*r);
   }
 
-  void clear() {
-    for (Node* n = first_; n != nullptr;) {
-      Node* next = n->next;
-      pool_.release(n);
-      n = next;
-    }
-    pool_.releaseAll();
-    first_ = last_ = nullptr;
-  }
+  void clear();
 
   // Whether the register differs from what its file last held. Appends and
   // removals set it; screens that change a record in place call touch().
@@ -114,20 +96,119 @@ class RecordList {
   void markSaved() { changed_ = false; }
 
  private:
-  static Node* node(const Rec* r) { return reinterpret_cast<Node*>(const_cast<Rec*>(r)); }
+  struct Links {
+    Rec* next;
+    Rec* prev;
+  };
+
   static const auto& keyOf(const Rec& r) { return r.key(); }
-  void linkLast(Node* n) {
+  static void zeroLinkBytes(Rec* r) {
+    std::memset(reinterpret_cast<unsigned char*>(r) + sizeof(Rec) - 8, 0, 8);
+  }
+  void linkLast(Rec* r) {
+    links(r) = Links{nullptr, last_};
     if (last_ == nullptr) {
-      first_ = last_ = n;
+      first_ = r;
     } else {
-      last_->next = n;
-      n->prev = last_;
-      last_ = n;
+      links(last_).next = r;
     }
+    last_ = r;
   }
 
-  store::NodePool pool_{sizeof(Node)};
-  Node* first_ = nullptr;
-  Node* last_ = nullptr;
+#ifdef ORVI_POOL_PER_BLOCK
+  // Every record its own heap block, its links after it.
+  struct Node {
+    Rec rec;  // first member: a Rec* handed out converts back to its Node
+    Links links;
+  };
+  static_assert(std::is_standard_layout_v<Node>);
+  static Links& links(const Rec* r) {
+    return reinterpret_cast<Node*>(const_cast<Rec*>(r))->links;
+  }
+  Rec* newRecord(const Rec& rec) {
+    return &(new Node{rec, Links{nullptr, nullptr}})->rec;
+  }
+  void freeRecord(Rec* r) {
+    delete reinterpret_cast<Node*>(r);
+  }
+  std::vector<unsigned char> staging_;  // what a load reads into first
+#else
+  // Records in 2 MB chunks, links in each chunk's link slots.
+  static constexpr store::ChunkLayout kLayout = store::ChunkLayout::of(sizeof(Rec));
+  static_assert(kLayout.slots > 0);
+  static_assert(sizeof(Links) == store::kLinkSlotBytes);
+  static Links& links(const Rec* r) {
+    return *static_cast<Links*>(kLayout.linksOf(r));
+  }
+  Rec* newRecord(const Rec& rec) {
+    return new (pool_.allocate()) Rec(rec);
+  }
+  void freeRecord(Rec* r) {
+    pool_.release(r);
+  }
+  store::NodePool pool_{sizeof(Rec)};
+#endif
+
+  Rec* first_ = nullptr;
+  Rec* last_ = nullptr;
   bool changed_ = false;
 };
+
+#ifdef ORVI_POOL_PER_BLOCK
+
+template <typename Rec>
+Rec* RecordList<Rec>::reserveRun(std::size_t most, std::size_t& count) {
+  staging_.resize(most * sizeof(Rec));
+  count = most;
+  return reinterpret_cast<Rec*>(staging_.data());
+}
+
+template <typename Rec>
+void RecordList<Rec>::commitRun(Rec* run, std::size_t, std::size_t filled) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(run);
+  for (std::size_t i = 0; i < filled; ++i) {
+    Node* n = new Node;
+    std::memcpy(static_cast<void*>(&n->rec), bytes + i * sizeof(Rec), sizeof(Rec));
+    zeroLinkBytes(&n->rec);
+    linkLast(&n->rec);
+  }
+  if (filled > 0) changed_ = true;
+  staging_ = {};
+}
+
+template <typename Rec>
+void RecordList<Rec>::clear() {
+  for (Rec* r = first_; r != nullptr;) {
+    Rec* next = links(r).next;
+    freeRecord(r);
+    r = next;
+  }
+  first_ = last_ = nullptr;
+}
+
+#else
+
+template <typename Rec>
+Rec* RecordList<Rec>::reserveRun(std::size_t most, std::size_t& count) {
+  return static_cast<Rec*>(pool_.takeRun(most, count));
+}
+
+template <typename Rec>
+void RecordList<Rec>::commitRun(Rec* run, std::size_t count, std::size_t filled) {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(run);
+  for (std::size_t i = 0; i < filled; ++i) {
+    Rec* r = reinterpret_cast<Rec*>(bytes + i * sizeof(Rec));
+    zeroLinkBytes(r);
+    linkLast(r);
+  }
+  if (filled > 0) changed_ = true;
+  pool_.giveBackRun(count - filled);
+}
+
+template <typename Rec>
+void RecordList<Rec>::clear() {
+  pool_.releaseAll();
+  first_ = last_ = nullptr;
+}
+
+#endif

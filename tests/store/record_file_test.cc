@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "profesores/profesor_rec.h"
+#include "store/node_pool.h"
 #include "store/runtime_error.h"
 
 namespace {
@@ -31,6 +32,10 @@ std::string slurp(const fs::path& p) {
 
 void spit(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string zeroLinks(std::string b) {
+  return b.replace(80, 8, std::string(8, '\0'));
 }
 
 // One tutor record as an outside program would write it: the key, a name,
@@ -92,7 +97,6 @@ TEST_F(RecordFileTest, LoadKeepsFileOrderAndSaveReversesIt) {
   EXPECT_FALSE(l.changed());
 
   store::saveFile(f, l);
-  auto zeroLinks = [](std::string b) { return b.replace(80, 8, std::string(8, '\0')); };
   EXPECT_EQ(slurp(path()), zeroLinks(r3) + zeroLinks(r2) + zeroLinks(r1));
 
   // The file stays open on the new contents, positioned after the last record.
@@ -138,6 +142,75 @@ TEST_F(RecordFileTest, TrailingPartialRecordEndsWithError100) {
       ::testing::ExitedWithCode(100), "^Runtime error 100 at [^\n]*tutor\\.dat\\.\n");
   EXPECT_EQ(slurp(path()), bytes);
 }
+
+// Large loads, ending on and beside the edges of a read run and of a 2 MB
+// chunk, with or without a trailing partial record.
+struct BigLoadCase {
+  const char* name;
+  std::size_t records;
+  std::size_t extraBytes;  // a trailing partial record
+};
+
+constexpr std::size_t kRun = store::kLoadRunBytes / sizeof(TutorRec);
+constexpr std::size_t kSlots = store::ChunkLayout::of(sizeof(TutorRec)).slots;
+
+class BigLoad : public RecordFileTest, public ::testing::WithParamInterface<BigLoadCase> {};
+
+TEST_P(BigLoad, KeepsFileOrderOrEndsWithError100) {
+  const BigLoadCase& c = GetParam();
+  std::vector<std::string> recs;
+  std::string bytes;
+  for (std::size_t i = 0; i < c.records; ++i) {
+    recs.push_back(tutorBytes("R" + std::to_string(i), "n" + std::to_string(i % 97), '\xa5'));
+    bytes += recs.back();
+  }
+  bytes += std::string(c.extraBytes, '\x01');
+  spit(path(), bytes);
+
+  if (c.extraBytes != 0) {
+    EXPECT_EXIT(
+        {
+          store::RecordFile f(path().string(), sizeof(TutorRec));
+          RecordList<TutorRec> l;
+          store::openRegister(f, l);
+        },
+        ::testing::ExitedWithCode(100), "^Runtime error 100 at [^\n]*tutor\\.dat\\.\n");
+    EXPECT_EQ(slurp(path()), bytes);
+    return;
+  }
+
+  store::RecordFile f(path().string(), sizeof(TutorRec));
+  RecordList<TutorRec> l;
+  store::openRegister(f, l);
+  std::size_t i = 0;
+  for (TutorRec* r = l.first(); r != nullptr; r = RecordList<TutorRec>::next(r), ++i) {
+    ASSERT_LT(i, recs.size());
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(r), sizeof *r), zeroLinks(recs[i]));
+  }
+  EXPECT_EQ(i, recs.size());
+  for (TutorRec* r = l.last(); r != nullptr; r = RecordList<TutorRec>::prev(r)) --i;
+  EXPECT_EQ(i, 0u);
+  std::string lastKey = "R" + std::to_string(c.records - 1);
+  EXPECT_EQ(l.findRecord(std::string_view(lastKey)), l.last());
+  EXPECT_EQ(l.findRecord(std::string_view("R0")), l.first());
+  EXPECT_FALSE(l.changed());
+
+  store::saveFile(f, l);
+  f.close();
+  std::string reversed;
+  for (auto it = recs.rbegin(); it != recs.rend(); ++it) reversed += zeroLinks(*it);
+  EXPECT_EQ(slurp(path()), reversed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BigLoad,
+    ::testing::Values(BigLoadCase{"runLessOne", kRun - 1, 0}, BigLoadCase{"run", kRun, 0},
+                      BigLoadCase{"runPlusOne", kRun + 1, 0}, BigLoadCase{"chunk", kSlots, 0},
+                      BigLoadCase{"chunkPlusOne", kSlots + 1, 0},
+                      BigLoadCase{"threeChunks", 2 * kSlots + kRun + 3, 0},
+                      BigLoadCase{"runAndAByte", kRun, 1},
+                      BigLoadCase{"chunkAndMost", kSlots, sizeof(TutorRec) - 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordFileTest, ExistingFileThatCannotBeOpenedIsLeftAlone) {
   fs::create_directory(path());  // fails to open as a file, even for root

@@ -1,5 +1,6 @@
-// RecordList: appending, the four unlink cases, findRecord's exact compare
-// and its walk from last, and ShortString's clamped length byte.
+// RecordList: appending, the four unlink cases, records that stay put while
+// others come and go over several chunks, findRecord's exact compare and its
+// walk from last, and ShortString's clamped length byte.
 #include "store/record_list.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "profesores/profesor_rec.h"
+#include "store/node_pool.h"
 
 namespace {
 
@@ -85,6 +87,42 @@ INSTANTIATE_TEST_SUITE_P(FourCases, Unlink,
                                            UnlinkCase{"last", {"A", "B", "C"}, "C", {"A", "B"}},
                                            UnlinkCase{"middle", {"A", "B", "C"}, "B", {"A", "C"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Over more than two chunks' worth: removals of every kind, then appends
+// into the freed places. Records still in the list keep their address and
+// contents; both directions match the order of appending.
+TEST(RecordList, RecordsStayPutWhileOthersComeAndGo) {
+  const std::size_t n = 2 * store::ChunkLayout::of(sizeof(TutorRec)).slots + 50;
+  RecordList<TutorRec> l;
+  std::vector<std::pair<std::string, TutorRec*>> model;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string key = "A" + std::to_string(i);
+    model.emplace_back(key, l.appendRecord(tutor(key, key)));
+  }
+  std::vector<std::pair<std::string, TutorRec*>> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i == 0 || i == n - 1 || i % 3 == 1) {
+      l.unlinkRecord(model[i].second);
+    } else {
+      kept.push_back(model[i]);
+    }
+  }
+  for (std::size_t i = 0; i < n / 2; ++i) {
+    std::string key = "B" + std::to_string(i);
+    kept.emplace_back(key, l.appendRecord(tutor(key, key)));
+  }
+  std::vector<std::string> keys;
+  for (const auto& [key, rec] : kept) {
+    ASSERT_EQ(rec->rfc.str(), key);
+    ASSERT_EQ(rec->nombre.str(), key);
+    keys.push_back(key);
+  }
+  EXPECT_EQ(forward(l), keys);
+  std::vector<std::string> rev(keys.rbegin(), keys.rend());
+  EXPECT_EQ(backward(l), rev);
+  EXPECT_EQ(l.findRecord(std::string_view("B0")), kept[kept.size() - n / 2].second);
+  EXPECT_EQ(l.findRecord(std::string_view("A1")), nullptr);
+}
 
 TEST(RecordList, FindRecordComparesExactly) {
   RecordList<TutorRec> l;
