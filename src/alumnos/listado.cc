@@ -65,14 +65,15 @@ void drawButtons(const ListingState& s) {
 // Clears what a page may have drawn outside the list area: long tutors run
 // past the panel's right edge, and rows 19 to 21 lie in the strip between the
 // panel's bottom edge and the status bar. Both are cleared and the panel's
-// edges drawn again, so that nothing of an earlier page stays visible under a
-// shorter one.
+// white edges drawn again, so that nothing of an earlier page stays visible
+// under a shorter one. The right edge starts below the top corner, which the
+// sunken panel leaves dark grey.
 void clearPageMargins() {
   gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
   gfx::bar(631, 100, gfx::kWidth - 1, ui::frame::kWorkY2);
   gfx::bar(11, 380, gfx::kWidth - 1, ui::frame::kWorkY2);
   gfx::setcolor(gfx::kWhite);
-  gfx::line(630, 100, 630, 380);
+  gfx::line(630, 101, 630, 380);
   gfx::line(11, 380, 630, 380);
 }
 

@@ -70,6 +70,10 @@ class ListadoTest : public ::testing::Test {
     EXPECT_EQ(countColour(s, 11, 381, 479, 419, gfx::kLightGrey), 469L * 39);
     EXPECT_EQ(countColour(s, 11, 380, 629, 380, gfx::kWhite), 619);
     EXPECT_EQ(countColour(s, 631, fromY, 639, 419, gfx::kLightGrey), 9L * (420 - fromY));
+    // The panel's corner as the sunken panel drew it: the top edge dark grey
+    // up to its right end, the right edge white below it.
+    EXPECT_EQ(at(s, 630, 100), gfx::kDarkGrey);
+    EXPECT_EQ(at(s, 630, 101), gfx::kWhite);
   }
 
   // The two buttons stand whole over rows 19 to 21, "Salir" focused.
