@@ -10,6 +10,7 @@
 
 #include "platform/graphics.h"
 #include "support/e2e.h"
+#include "support/screen_probe.h"
 
 namespace {
 
@@ -254,6 +255,105 @@ TEST(ShellE2E, BoxesAndDropDownsLeaveTheScreenAsItWas) {
   ASSERT_TRUE(about.has_value());
   EXPECT_TRUE(about->is(177, 162, gfx::kBlue));  // the box's header
   EXPECT_TRUE(about->is(432, 92, gfx::kBlue));   // ACERCA DE still highlighted around it
+}
+
+// The help panel while each entry of each menu is highlighted: the entry's
+// text, blanks included, in magenta small font size 4 at its place.
+TEST(ShellE2E, HelpPanelShowsTheTextOfTheHighlightedEntry) {
+  struct Line {
+    int x, y;
+    std::string_view text;
+  };
+  struct Step {
+    const char* keys;
+    std::vector<Line> lines;
+  };
+  const std::string_view manipular = "Despliega un submenu con opciones para manipular ";
+  const std::string_view dadoDeAlta = "Muestra un registro que este dado de alta ";
+  const Step steps[] = {
+      {"", {{85, 440, "Permite escoger entre tutor o asesor"}}},
+      {"{Right}",
+       {{55, 430, manipular},
+        {25, 450, "registros de los alumnos que estan dados de alta en ORVI"}}},
+      {"{Right}",
+       {{55, 430, manipular}, {45, 450, "registros de los alumnos que seran mentores en ORVI"}}},
+      {"{Right}",
+       {{25, 430, "Despliega un submenu con la opcion Acerca de que permite "},
+        {55, 450, "observar cierta informacion acerca del programa"}}},
+      {"{Right}", {{30, 440, "Permite salir del programa modificando el archivo mestro"}}},
+      {"{Right}{Enter}",
+       {{55, 430, manipular},
+        {25, 450, "registros de los profesores que apoyan a ORVI como tutores"}}},
+      {"{Down}",
+       {{55, 430, manipular},
+        {15, 450, "registros de los profesores que apoyan a ORVI como asesores"}}},
+      {"{Enter}", {{60, 440, "Permite ingresar un nuevo registro al archivo"}}},
+      {"{Down}", {{80, 430, dadoDeAlta}, {110, 450, "y permite borrarlo del archivo"}}},
+      {"{Down}",
+       {{80, 430, " Muestra un registro que este dado de alta "},
+        {110, 450, "y permite hacerle modificaciones"}}},
+      {"{Down}", {{80, 430, dadoDeAlta}, {120, 450, "exclusivamente para consulta"}}},
+      {"{Down}",
+       {{45, 430, "Muestra todo los registros que esten en el archivo "},
+        {20, 450, "y permite realizar una impresion de los registros mostrados"}}},
+      {"{Esc}{Left}{Left}{Enter}",
+       {{45, 440, "Informacion del dise\xA4o y programacion del software"}}},
+      // Back on the bar, which restores its own text.
+      {"{Esc}",
+       {{25, 430, "Despliega un submenu con la opcion Acerca de que permite "},
+        {55, 450, "observar cierta informacion acerca del programa"}}},
+  };
+  std::string keys = kLogin;
+  for (size_t i = 0; i < std::size(steps); ++i)
+    keys += steps[i].keys + std::string("{shot h") + std::to_string(i) + "}";
+  keys += "{Esc}";
+  DataDir dir;
+  e2e::RunResult r = dir.run(keys);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i) + ": " + steps[i].keys);
+    probe::Screen want(gfx::kWidth * gfx::kHeight, gfx::kLightGrey);
+    for (const Line& l : steps[i].lines)
+      probe::paint(want, probe::mask({gfx::kSmallFont, 4, l.x, l.y, l.text}), gfx::kMagenta);
+    std::optional<Shot> s = loadShot(dir.shots() / ("h" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(s.has_value());
+    long wrong = 0;
+    for (int y = 426; y <= 469; ++y)
+      for (int x = 11; x <= 369; ++x) wrong += !s->is(x, y, probe::at(want, x, y));
+    EXPECT_EQ(wrong, 0);
+  }
+
+  // Label colours in the same shots: blue on the bar and in the Profesor
+  // drop-down, white in the five-entry drop-down, white when highlighted.
+  struct Label {
+    size_t step;
+    probe::Text text;
+    uint8_t colour;
+  };
+  const Label labels[] = {
+      {0, {gfx::kSmallFont, 5, 175, 55, "Alumno"}, gfx::kBlue},
+      {0, {gfx::kSmallFont, 5, 40, 55, "Profesor"}, gfx::kWhite},
+      {6, {gfx::kSmallFont, 5, 35, 100, "TUTORES"}, gfx::kBlue},
+      {6, {gfx::kSmallFont, 5, 35, 130, "ASESORES"}, gfx::kWhite},
+      {7, {gfx::kSmallFont, 4, 136, 138, "ALTAS"}, gfx::kWhite},
+      {7, {gfx::kSmallFont, 4, 136, 163, "BAJAS"}, gfx::kWhite},
+      {8, {gfx::kSmallFont, 4, 136, 138, "ALTAS"}, gfx::kWhite},  // repainted as left
+      {12, {gfx::kSmallFont, 5, 450, 55, "Ayuda"}, gfx::kWhite},
+      {12, {gfx::kSmallFont, 4, 440, 100, "ACERCA DE"}, gfx::kWhite},
+  };
+  for (const Label& l : labels) {
+    SCOPED_TRACE(std::string(l.text.text));
+    std::optional<Shot> s = loadShot(dir.shots() / ("h" + std::to_string(l.step) + ".png"));
+    ASSERT_TRUE(s.has_value());
+    const probe::Mask m = probe::mask(l.text);
+    long wrong = 0;
+    for (int y = 0; y < gfx::kHeight; ++y)
+      for (int x = 0; x < gfx::kWidth; ++x)
+        wrong += m[y * gfx::kWidth + x] && !s->is(x, y, l.colour);
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST(ShellE2E, WithoutADisplayTheFirstDrawingEndsTheRunAndNothingIsSaved) {
