@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "platform/cp437.h"
@@ -108,6 +109,18 @@ void buildLut(uint32_t (&lut)[16], MapRgb&& map) {
   }
 }
 
+// Without a desktop SDL falls back to drivers that show nothing; the program
+// would then wait for keys nobody can type. Those count as no display, unless
+// the user asked for one by name.
+bool isRealDisplay() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && name == asked;
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -129,6 +142,10 @@ bool SdlWindowBackend::openDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   sdlStarted_ = true;
+  if (!isRealDisplay()) {
+    closeDisplay();
+    return false;
+  }
 
   int scale = 1;
   SDL_Rect usable;

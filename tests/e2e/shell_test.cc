@@ -360,10 +360,10 @@ TEST(ShellE2E, WithoutADisplayTheFirstDrawingEndsTheRunAndNothingIsSaved) {
   DataDir dir;
   const std::string tutor = recordWithLinks(88);
   dir.write("tutor.dat", tutor);
-  e2e::RunResult r = e2e::runCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                                         std::string(ORVI_BINARY) + " --data-dir " +
-                                         dir.data().string() + " </dev/null",
-                                     dir.root());
+  e2e::RunResult r = e2e::runCommand(
+      "timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+          std::string(ORVI_BINARY) + " --data-dir " + dir.data().string() + " </dev/null",
+      dir.root());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE((r.out + r.err).find(gfx::kNotInitializedMessage), std::string::npos) << r.out << r.err;
   EXPECT_EQ(dir.read("tutor.dat"), tutor);  // loaded, not rewritten
