@@ -30,20 +30,19 @@ std::string baseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes all of bytes; returns 0 or the error number (kShortWrite when the
-// system stored nothing without saying why).
+// Writes all of bytes; returns 0 or the error number. A write that stores
+// fewer bytes than asked is a short write (kShortWrite): on a regular file
+// that means the disk or the file-size limit is full. A write refused
+// outright reports the system's error number.
 int writeAll(int fd, const char* bytes, std::size_t n) {
-  while (n > 0) {
+  for (;;) {
     ssize_t put = ::write(fd, bytes, n);
     if (put < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    if (put == 0) return kShortWrite;
-    bytes += put;
-    n -= static_cast<std::size_t>(put);
+    return static_cast<std::size_t>(put) == n ? 0 : kShortWrite;
   }
-  return 0;
 }
 
 }  // namespace

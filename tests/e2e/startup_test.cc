@@ -107,12 +107,13 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   std::string tutor = record(88, "TUTOR", 9);
   d.write("tutor.dat", tutor);
   e2e::writeFile(d.root() / "keys.txt", "{quit}");
-  // 3640 bytes of students cannot be written under a 2000-byte limit.
+  // 3640 bytes of students cannot be written under a 2000-byte limit: the
+  // write is cut short (101).
   std::string cmd = "prlimit --fsize=2000 " + std::string(ORVI_BINARY) + " --headless --data-dir " +
                     d.data().string() + " --keys " + (d.root() / "keys.txt").string();
   e2e::RunResult r = e2e::runCommand(cmd, d.root());
-  EXPECT_EQ(r.exitCode, EFBIG) << r.err;
-  EXPECT_NE(r.err.find("Runtime error 27 at "), std::string::npos) << r.err;
+  EXPECT_EQ(r.exitCode, 101) << r.err;
+  EXPECT_NE(r.err.find("Runtime error 101 at saveFile alumnos.dat."), std::string::npos) << r.err;
   EXPECT_EQ(d.read("alumnos.dat"), alumnos);
   EXPECT_EQ(d.read("tutor.dat"), zeroLinks(tutor));  // saved before the failure
   EXPECT_EQ(entries(d.data()),

@@ -226,30 +226,48 @@ TEST_F(RecordFileTest, ExistingFileThatCannotBeOpenedIsLeftAlone) {
   EXPECT_EQ(slurp(path() / "inside"), "keep");
 }
 
+// A save that fails half way (the limit cuts a write short: 101) or at once
+// (nothing may be written: the system's EFBIG) leaves the old file whole and
+// no temporary file behind.
 TEST_F(RecordFileTest, FailedSaveLeavesTheOldFileWhole) {
+  struct Case {
+    rlim_t limit;
+    int records;
+    int code;
+    const char* report;
+  };
+  // The save writes about 1 MB at a time: 11,916 tutors make the first
+  // write, and a limit just there refuses the second one outright.
+  const Case cases[] = {
+      {1000, 40, 101, "^Runtime error 101 at saveFile tutor\\.dat\\.\n"},
+      {11916 * sizeof(TutorRec), 13000, EFBIG, "^Runtime error 27 at saveFile tutor\\.dat\\.\n"},
+  };
   std::string old;
   for (int i = 0; i < 5; ++i) old += tutorBytes("OLD" + std::to_string(i), "viejo");
-  spit(path(), old);
-  EXPECT_EXIT(
-      {
-        store::RecordFile f(path().string(), sizeof(TutorRec));
-        RecordList<TutorRec> l;
-        store::openRegister(f, l);
-        TutorRec r;
-        for (int i = 0; i < 40; ++i) {
-          r.rfc.assign("NEW" + std::to_string(i));
-          l.appendRecord(r);
-        }
-        // 45 records do not fit under a 1000-byte file-size limit.
-        std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lim;
-        lim.rlim_cur = lim.rlim_max = 1000;
-        setrlimit(RLIMIT_FSIZE, &lim);
-        store::saveFile(f, l);
-      },
-      ::testing::ExitedWithCode(EFBIG), "^Runtime error 27 at saveFile tutor\\.dat\\.\n");
-  EXPECT_EQ(slurp(path()), old);
-  EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    spit(path(), old);
+    EXPECT_EXIT(
+        {
+          store::RecordFile f(path().string(), sizeof(TutorRec));
+          RecordList<TutorRec> l;
+          store::openRegister(f, l);
+          TutorRec r;
+          for (int i = 0; i < c.records; ++i) {
+            r.rfc.assign("NEW" + std::to_string(i));
+            l.appendRecord(r);
+          }
+          // The records do not fit under the file-size limit.
+          std::signal(SIGXFSZ, SIG_IGN);
+          struct rlimit lim;
+          lim.rlim_cur = lim.rlim_max = c.limit;
+          setrlimit(RLIMIT_FSIZE, &lim);
+          store::saveFile(f, l);
+        },
+        ::testing::ExitedWithCode(c.code), c.report);
+    EXPECT_EQ(slurp(path()), old);
+    EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
+  }
 }
 
 // The emergency save: a register whose save fails inside it is skipped, and
