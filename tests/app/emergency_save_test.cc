@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 
 #include "app/registers.h"
 #include "app/startup.h"
@@ -18,6 +19,8 @@ struct Case {
   bool alumnosFailed;  // the error names alumnos.dat; otherwise no file failed
   std::uintmax_t tutorBytes;
   std::uintmax_t alumnoBytes;
+  // Shown by name in test output.
+  friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 class EmergencySave : public ::testing::TestWithParam<Case> {};

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -149,6 +150,8 @@ struct BigLoadCase {
   const char* name;
   std::size_t records;
   std::size_t extraBytes;  // a trailing partial record
+  // Shown by name in test output.
+  friend void PrintTo(const BigLoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr std::size_t kRun = store::kLoadRunBytes / sizeof(TutorRec);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ struct UnlinkCase {
   std::vector<std::string> keys;
   std::string remove;
   std::vector<std::string> left;  // from first to last
+  // Shown by name in test output.
+  friend void PrintTo(const UnlinkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Unlink : public ::testing::TestWithParam<UnlinkCase> {};
