@@ -69,7 +69,7 @@ uint8_t choiceField(const AlumnoRec& rec, int index) {
 
 void drawAlumnoForm(const AlumnoRec& rec, bool show) {
   ui::drawPanel(100, 100, 555, 400, false);
-  for (const ButtonPlace& b : kFormButtons) ui::drawButton(b.x, b.y, b.label);
+  for (const ui::ButtonPlace& b : kFormButtons) ui::drawButton(b.x, b.y, b.label);
 
   // Title strip; the screen writes its own title on it.
   gfx::setfillstyle(gfx::kSolidFill, gfx::kBlue);
@@ -92,7 +92,7 @@ void drawAlumnoForm(const AlumnoRec& rec, bool show) {
     gfx::outtextxy(f.labelX, f.labelY, f.label);
     ui::drawInputBox(f.boxX, f.boxY, f.boxN);
   }
-  for (const ChoiceGroup& g : kChoiceGroups) drawChoiceGroup(g);
+  for (const ui::ChoiceGroup& g : kChoiceGroups) ui::drawChoiceGroup(g);
 
   gfx::setcolor(gfx::kBrown);
   if (!show) return;
@@ -102,7 +102,7 @@ void drawAlumnoForm(const AlumnoRec& rec, bool show) {
     ui::drawSpacedText(kFormFields[i].valueX, kFormFields[i].valueY, textFieldValue(rec, i));
   }
   for (int i = 0; i < kChoiceGroupCount; ++i)
-    highlightChoice(kChoiceGroups[i], choiceField(rec, i));
+    ui::highlightChoice(kChoiceGroups[i], choiceField(rec, i));
 }
 
 }  // namespace alumnos

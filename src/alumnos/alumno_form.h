@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "alumnos/alumno_rec.h"
-#include "alumnos/button_row.h"
-#include "alumnos/choice_group.h"
+#include "ui/button_row.h"
+#include "ui/choice_group.h"
 
 namespace alumnos {
 
@@ -52,7 +52,7 @@ inline constexpr uint8_t kModificacionesTutorMaxLen = 30;
 
 // The five choice groups in the form's order (fields 14 to 18 of the loop).
 inline constexpr int kChoiceGroupCount = 5;
-inline constexpr ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
+inline constexpr ui::ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
     {"Sexo",
      {400, 130, 440, 180},
      {402, 145, 438, 178},
@@ -98,12 +98,12 @@ inline constexpr ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
 // The form's three buttons; the add and delete screens focus all three, the
 // modify and query screens only "Aceptar" and "Salir".
 inline constexpr int kAceptar = 1, kCancelar = 2, kSalir = 3;
-inline constexpr ButtonPlace kFormButtons[3] = {
+inline constexpr ui::ButtonPlace kFormButtons[3] = {
     {320, 363, "Aceptar", kAceptar},
     {400, 363, "Cancelar", kCancelar},
     {487, 363, "Salir", kSalir},
 };
-inline constexpr ButtonPlace kAceptarSalir[2] = {kFormButtons[0], kFormButtons[2]};
+inline constexpr ui::ButtonPlace kAceptarSalir[2] = {kFormButtons[0], kFormButtons[2]};
 
 // Where the career name is shown, and where the screens write their title.
 inline constexpr int kCarreraX = 250, kCarreraY = 140;

@@ -73,7 +73,7 @@ void bajasAlumno(AlumnoList& list) {
 
     ui::drawCenteredTitle(kTitleY, "BAJAS ALUMNO");
     int focus = 0, framed = -1;
-    key = runButtonRow(kFormButtons, focus, framed, false);
+    key = ui::runButtonRow(kFormButtons, focus, framed, false);
     if (key == keys::kEsc || kFormButtons[focus].value == kSalir) return;
     if (kFormButtons[focus].value == kAceptar) {
       list.unlinkRecord(found);
@@ -111,7 +111,7 @@ void consultasAlumno(const AlumnoList& list) {
 
     ui::drawCenteredTitle(kTitleY, "CONSULTAS ALUMNO");
     int focus = 0, framed = -1;
-    key = runButtonRow(kAceptarSalir, focus, framed, false);
+    key = ui::runButtonRow(kAceptarSalir, focus, framed, false);
     if (key == keys::kEsc || kAceptarSalir[focus].value == kSalir) return;
   }
 }

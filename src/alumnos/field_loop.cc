@@ -95,14 +95,14 @@ FieldLoopEnd runFieldLoop(AlumnoRec& rec, uint8_t& key, const FieldLoopOptions& 
       editTextField(rec, field, options.tutorMaxLen, key);
     } else if (field < kButtonField) {
       const int group = field - kFirstChoiceField;
-      key = runChoiceGroup(kChoiceGroups[group], choiceField(rec, group));
+      key = ui::runChoiceGroup(kChoiceGroups[group], choiceField(rec, group));
       selection = 0;
     } else {
       int focus = 0;
-      key = runButtonRow(options.buttons, focus, framed, true);
+      key = ui::runButtonRow(options.buttons, focus, framed, true);
       selection = options.buttons[static_cast<std::size_t>(focus)].value;
       if (options.wipeFramesOnLeave) {
-        for (const ButtonPlace& b : options.buttons) {
+        for (const ui::ButtonPlace& b : options.buttons) {
           ui::drawFocusFrame(b.x, b.y, b.label, gfx::kLightGrey);
         }
         framed = -1;

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "alumnos/alumno_rec.h"
-#include "alumnos/button_row.h"
+#include "ui/button_row.h"
 
 namespace alumnos {
 
@@ -15,7 +15,7 @@ struct FieldLoopOptions {
   // in a text field can end the loop; the modify screen forgets it each step.
   bool rememberButton;
   uint8_t tutorMaxLen;
-  std::span<const ButtonPlace> buttons;
+  std::span<const ui::ButtonPlace> buttons;
   // The modify screen wipes every frame of the row when the row is left.
   bool wipeFramesOnLeave;
 };

@@ -66,9 +66,9 @@ TEST_F(FormTest, ShowsValuesAtTheirPlacesAndHighlightsOnlyStoredChoices) {
   EXPECT_TRUE(textShown(s, second, gfx::kBrown));
 
   for (int g = 0; g < alumnos::kChoiceGroupCount; ++g) {
-    const alumnos::ChoiceGroup& group = alumnos::kChoiceGroups[g];
+    const ui::ChoiceGroup& group = alumnos::kChoiceGroups[g];
     for (int o = 0; o < group.optionCount; ++o) {
-      const alumnos::ChoiceOption& opt = group.options[o];
+      const ui::ChoiceOption& opt = group.options[o];
       auto mask = textMask(gfx::kSmallFont, 4, opt.x, opt.y, opt.text);
       Screen again = draw(r, true);
       const bool on = o + 1 == chosen[g];
@@ -94,7 +94,7 @@ TEST_F(FormTest, RecordOfOddBytesDrawsWithinItsFields) {
   std::memset(static_cast<void*>(&r), 0xFF, sizeof r);  // every length byte 255, every choice 255
   Screen s = draw(r, true);
   // Choices outside their groups' values highlight nothing.
-  for (const alumnos::ChoiceGroup& g : alumnos::kChoiceGroups) {
+  for (const ui::ChoiceGroup& g : alumnos::kChoiceGroups) {
     EXPECT_EQ(
         countColour(s, g.inner.x1 + 1, g.inner.y1 + 1, g.inner.x2 - 1, g.inner.y2 - 1, gfx::kBlue),
         0)

@@ -1,11 +1,11 @@
 // Button rows of the students' screens: focus frames and the key loop.
-#include "alumnos/button_row.h"
+#include "ui/button_row.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/widgets.h"
 
-namespace alumnos {
+namespace ui {
 
 void moveFocusFrame(std::span<const ButtonPlace> row, int previous, int focus) {
   if (previous >= 0) {
@@ -34,4 +34,4 @@ uint8_t runButtonRow(std::span<const ButtonPlace> row, int& focus, int& framed, 
   }
 }
 
-}  // namespace alumnos
+}  // namespace ui

@@ -1,15 +1,14 @@
 // Choice groups: a small bevelled box of engraved options of which one may be
 // highlighted, and the key loop that moves the choice while the group has the
-// focus. Kept here while only the students' form uses it; the geometry comes
-// from the form that owns the group.
+// focus. The geometry comes from the form that owns the group.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-namespace alumnos {
+namespace ui {
 
-struct Rect {
+struct BoxRect {
   int x1, y1, x2, y2;
 };
 
@@ -20,12 +19,12 @@ struct ChoiceOption {
 
 struct ChoiceGroup {
   std::string_view title;
-  Rect outer;  // sunken
-  Rect inner;  // raised
+  BoxRect outer;  // sunken
+  BoxRect inner;  // raised
   int titleX, titleY;
   ChoiceOption options[4];  // in the order of their values, the first is 1
   int optionCount;
-  Rect focus;  // drawn about the group while it has the focus
+  BoxRect focus;  // drawn about the group while it has the focus
 };
 
 // The group as the empty form shows it: panels, title in blue, every option
@@ -44,4 +43,4 @@ void showChoiceOptions(const ChoiceGroup& group, unsigned selected);
 // blue on entry and wiped in light grey on leaving.
 uint8_t runChoiceGroup(const ChoiceGroup& group, uint8_t& field);
 
-}  // namespace alumnos
+}  // namespace ui

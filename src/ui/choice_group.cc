@@ -1,11 +1,11 @@
 // Choice groups of the students' form: drawing and the key loop.
-#include "alumnos/choice_group.h"
+#include "ui/choice_group.h"
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/widgets.h"
 
-namespace alumnos {
+namespace ui {
 
 namespace {
 
@@ -79,4 +79,4 @@ uint8_t runChoiceGroup(const ChoiceGroup& group, uint8_t& field) {
   return key;
 }
 
-}  // namespace alumnos
+}  // namespace ui

@@ -1,13 +1,12 @@
 // Button rows: the focus that moves along a row of drawn push buttons with
-// Left and Right, shown by the dotted focus frame. Kept here while only the
-// students' screens use it.
+// Left and Right, shown by the dotted focus frame.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-namespace alumnos {
+namespace ui {
 
 struct ButtonPlace {
   int x, y;
@@ -26,4 +25,4 @@ void moveFocusFrame(std::span<const ButtonPlace> row, int previous, int focus);
 // Every other key (the zero byte of an extended key included) only redraws.
 uint8_t runButtonRow(std::span<const ButtonPlace> row, int& focus, int& framed, bool upDownEnds);
 
-}  // namespace alumnos
+}  // namespace ui
