@@ -8,8 +8,10 @@
 #include "alumnos/alumnos.h"
 #include "app/about.h"
 #include "app/registers.h"
+#include "mentores/mentores.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "profesores/profesores.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -107,13 +109,25 @@ constexpr MenuEntry kAyudaEntry = {
     90,          518,
     115,         oneLine(45, "Informacion del dise\xA4o y programacion del software", true)};
 
-// The operations of the five-entry drop-down, by register and entry. The
-// teacher and mentor registers have no screens in the program yet, so their
-// entries close the drop-down and the user is back on the bar.
+// The operations of the five-entry drop-down, by register and entry.
 using Operation = void (*)(Registers&);
 constexpr Operation kOperations[4][5] = {
-    {nullptr, nullptr, nullptr, nullptr, nullptr},  // tutores
-    {nullptr, nullptr, nullptr, nullptr, nullptr},  // asesores
+    {
+        // tutores
+        [](Registers& r) { profesores::altasTutor(r.tutores, r.asesores); },
+        [](Registers& r) { profesores::bajasTutor(r.tutores); },
+        [](Registers& r) { profesores::modificacionesTutor(r.tutores); },
+        [](Registers& r) { profesores::consultasTutor(r.tutores); },
+        [](Registers& r) { profesores::listadoTutores(r.tutorFile, r.tutores); },
+    },
+    {
+        // asesores
+        [](Registers& r) { profesores::altasAsesor(r.asesores, r.tutores); },
+        [](Registers& r) { profesores::bajasAsesor(r.asesores); },
+        [](Registers& r) { profesores::modificacionesAsesor(r.asesores); },
+        [](Registers& r) { profesores::consultasAsesor(r.asesores); },
+        [](Registers& r) { profesores::listadoAsesores(r.asesorFile, r.asesores); },
+    },
     {
         // alumnos
         [](Registers& r) { alumnos::altasAlumno(r.alumnos); },
@@ -122,7 +136,14 @@ constexpr Operation kOperations[4][5] = {
         [](Registers& r) { alumnos::consultasAlumno(r.alumnos); },
         [](Registers& r) { alumnos::listadoAlumnos(r.alumnoFile, r.alumnos); },
     },
-    {nullptr, nullptr, nullptr, nullptr, nullptr},  // mentores
+    {
+        // mentores
+        [](Registers& r) { mentores::altasMentor(r.mentores); },
+        [](Registers& r) { mentores::bajasMentor(r.mentores); },
+        [](Registers& r) { mentores::modificacionesMentor(r.mentores); },
+        [](Registers& r) { mentores::consultasMentor(r.mentores); },
+        [](Registers& r) { mentores::listadoMentores(r.mentorFile, r.mentores); },
+    },
 };
 
 void runOperation(uint8_t reg, int entry) {

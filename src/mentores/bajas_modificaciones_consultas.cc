@@ -1,0 +1,144 @@
+// BAJAS, MODIFICACIONES and CONSULTAS MENTOR: the three screens that find one
+// stored mentor by matricula, show it, and then remove it, change it in
+// place or only show it.
+#include <cstring>
+#include <string_view>
+
+#include "mentores/field_cycle.h"
+#include "mentores/mentor_form.h"
+#include "mentores/mentores.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/editors.h"
+#include "ui/message_box.h"
+#include "ui/widgets.h"
+
+namespace mentores {
+
+namespace {
+
+namespace keys = platform::keys;
+
+// The matricula prompt on the empty form with the screen's title. Returns
+// whether the matricula was typed completely.
+bool promptMatricula(std::string_view title, ShortString<8>& search, uint8_t& key) {
+  drawMentorForm(MentorRec{}, false);
+  ui::drawCenteredTitle(kTitleY, title);
+  search.clear();
+  const FormField& m = kFormFields[0];
+  return ui::editMatricula(search, m.valueX, m.valueY, key);
+}
+
+// Marks the register changed when the record differs on leaving the scope,
+// also when a quit request unwinds through it.
+class TouchIfChanged {
+ public:
+  TouchIfChanged(MentorList& list, const MentorRec& rec) : list_(list), rec_(rec), before_(rec) {}
+  ~TouchIfChanged() {
+    if (std::memcmp(&before_, &rec_, sizeof(MentorRec)) != 0) list_.touch();
+  }
+  TouchIfChanged(const TouchIfChanged&) = delete;
+  TouchIfChanged& operator=(const TouchIfChanged&) = delete;
+
+ private:
+  MentorList& list_;
+  const MentorRec& rec_;
+  MentorRec before_;
+};
+
+// The delete and query screens: show the found mentor with the title again,
+// then the row. Returns the value of the button Enter was pressed on, or 0
+// for Esc.
+int showAndAsk(const MentorRec& found, std::string_view title,
+               std::span<const ui::ButtonPlace> row) {
+  drawMentorForm(found, true);
+  ui::drawCenteredTitle(kTitleY, title);
+  int index = 0;
+  if (runFormRow(row, false, index) == keys::kEsc) return 0;
+  return row[static_cast<std::size_t>(index)].value;
+}
+
+}  // namespace
+
+void bajasMentor(MentorList& list) {
+  constexpr std::string_view kTitle = "BAJAS MENTOR";
+  ui::clearWorkArea();
+  uint8_t key = 0;
+  for (;;) {
+    ShortString<8> search;
+    if (!promptMatricula(kTitle, search, key)) {
+      if (key == keys::kEsc) return;
+      ui::showMessage(ui::kMsgMatriculaInvalid);
+      key = ' ';
+      continue;
+    }
+    MentorRec* found = list.findRecord(search);
+    if (found == nullptr) {
+      ui::showMessage(ui::kMsgMatriculaNotFound);
+      if (key == keys::kEsc) return;
+      continue;
+    }
+    const int pressed = showAndAsk(*found, kTitle, kFormButtons);
+    if (pressed == 0 || pressed == kSalir) return;
+    if (pressed == kAceptar) {
+      list.unlinkRecord(found);
+      ui::showMessage(ui::kMsgRecordDeleted);
+    }
+  }
+}
+
+void modificacionesMentor(MentorList& list) {
+  constexpr std::string_view kTitle = "MODIFICACIONES MENTOR";
+  ui::clearWorkArea();
+  uint8_t key = 0;
+  for (;;) {
+    int focus = 0;
+    ShortString<8> search;
+    if (!promptMatricula(kTitle, search, key)) {
+      if (key == keys::kEsc) return;
+      drawMentorForm(MentorRec{}, false);
+      ui::showMessage(ui::kMsgMatriculaInvalid);
+      continue;
+    }
+    MentorRec* found = list.findRecord(search);
+    if (found == nullptr) {
+      // Over the form as the prompt left it; never leaves the screen.
+      ui::showMessage(ui::kMsgMatriculaNotFound);
+      key = 0;
+      continue;
+    }
+    // The title strip stays empty while the record is changed. Each field
+    // is stored into the listed record as its editor ends; no undo.
+    drawMentorForm(*found, true);
+    {
+      TouchIfChanged touch(list, *found);
+      runFieldCycle(*found, kAceptarSalir, focus, key);
+    }
+    if (key == keys::kEsc || (key == keys::kEnter && focus == kSalir)) return;
+  }
+}
+
+void consultasMentor(const MentorList& list) {
+  constexpr std::string_view kTitle = "CONSULTAS MENTOR";
+  ui::clearWorkArea();
+  uint8_t key = 0;
+  for (;;) {
+    ShortString<8> search;
+    if (!promptMatricula(kTitle, search, key)) {
+      if (key == keys::kEsc) return;
+      ui::showMessage(ui::kMsgMatriculaInvalid);
+      key = ' ';
+      continue;
+    }
+    const MentorRec* found = list.findRecord(search);
+    if (found == nullptr) {
+      ui::showMessage(ui::kMsgMatriculaNotFound);
+      if (key == keys::kEsc) return;
+      continue;
+    }
+    const int pressed = showAndAsk(*found, kTitle, kAceptarSalir);
+    if (pressed == 0 || pressed == kSalir) return;
+  }
+}
+
+}  // namespace mentores
