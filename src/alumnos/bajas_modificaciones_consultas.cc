@@ -1,7 +1,6 @@
 // BAJAS, MODIFICACIONES and CONSULTAS ALUMNO: the three screens that find one
 // stored student by matricula, show it, and then remove it, change it in
 // place or only show it.
-#include <cstring>
 
 #include "alumnos/alumno_form.h"
 #include "alumnos/alumnos.h"
@@ -43,23 +42,6 @@ Lookup lookUpStudent(const AlumnoList& list, std::string_view title, bool emptyF
   return Lookup::kFound;
 }
 
-// Marks the register changed when the record differs on leaving the scope,
-// also when a quit request unwinds through it.
-class TouchIfChanged {
- public:
-  TouchIfChanged(AlumnoList& list, const AlumnoRec& rec) : list_(list), rec_(rec), before_(rec) {}
-  ~TouchIfChanged() {
-    if (std::memcmp(&before_, &rec_, sizeof(AlumnoRec)) != 0) list_.touch();
-  }
-  TouchIfChanged(const TouchIfChanged&) = delete;
-  TouchIfChanged& operator=(const TouchIfChanged&) = delete;
-
- private:
-  AlumnoList& list_;
-  const AlumnoRec& rec_;
-  AlumnoRec before_;
-};
-
 }  // namespace
 
 void bajasAlumno(AlumnoList& list) {
@@ -95,7 +77,7 @@ void modificacionesAlumno(AlumnoList& list) {
     // The title strip stays empty; the career is drawn again in whatever
     // colour the form left.
     gfx::outtextxy(kCarreraX, kCarreraY, carrera(found->matricula));
-    TouchIfChanged touch(list, *found);
+    ChangeGuard guard(list, *found);
     if (runFieldLoop(*found, key, options) == FieldLoopEnd::kLeave) return;
   }
 }

@@ -1,7 +1,6 @@
 // BAJAS, MODIFICACIONES and CONSULTAS MENTOR: the three screens that find one
 // stored mentor by matricula, show it, and then remove it, change it in
 // place or only show it.
-#include <cstring>
 #include <string_view>
 
 #include "mentores/field_cycle.h"
@@ -28,23 +27,6 @@ bool promptMatricula(std::string_view title, ShortString<8>& search, uint8_t& ke
   const FormField& m = kFormFields[0];
   return ui::editMatricula(search, m.valueX, m.valueY, key);
 }
-
-// Marks the register changed when the record differs on leaving the scope,
-// also when a quit request unwinds through it.
-class TouchIfChanged {
- public:
-  TouchIfChanged(MentorList& list, const MentorRec& rec) : list_(list), rec_(rec), before_(rec) {}
-  ~TouchIfChanged() {
-    if (std::memcmp(&before_, &rec_, sizeof(MentorRec)) != 0) list_.touch();
-  }
-  TouchIfChanged(const TouchIfChanged&) = delete;
-  TouchIfChanged& operator=(const TouchIfChanged&) = delete;
-
- private:
-  MentorList& list_;
-  const MentorRec& rec_;
-  MentorRec before_;
-};
 
 // The delete and query screens: show the found mentor with the title again,
 // then the row. Returns the value of the button Enter was pressed on, or 0
@@ -111,7 +93,7 @@ void modificacionesMentor(MentorList& list) {
     // is stored into the listed record as its editor ends; no undo.
     drawMentorForm(*found, true);
     {
-      TouchIfChanged touch(list, *found);
+      ChangeGuard guard(list, *found);
       runFieldCycle(*found, kAceptarSalir, focus, key);
     }
     if (key == keys::kEsc || (key == keys::kEnter && focus == kSalir)) return;

@@ -1,6 +1,5 @@
 // ALTAS, BAJAS, MODIFICACIONES and CONSULTAS of tutors and advisors: one set
 // of screens over either record type, told apart by their Kind.
-#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -34,24 +33,6 @@ Prompt promptRfc(ShortString<13>& rfc, uint8_t& key) {
   key = kBlank;
   return Prompt::kNextCycle;
 }
-
-// Marks the register changed when the record differs on leaving the scope,
-// also when a quit request unwinds through it.
-template <typename Rec>
-class TouchIfChanged {
- public:
-  TouchIfChanged(RecordList<Rec>& list, const Rec& rec) : list_(list), rec_(rec), before_(rec) {}
-  ~TouchIfChanged() {
-    if (std::memcmp(&before_, &rec_, sizeof(Rec)) != 0) list_.touch();
-  }
-  TouchIfChanged(const TouchIfChanged&) = delete;
-  TouchIfChanged& operator=(const TouchIfChanged&) = delete;
-
- private:
-  RecordList<Rec>& list_;
-  const Rec& rec_;
-  Rec before_;
-};
 
 template <typename Rec, typename Other>
 void altas(RecordList<Rec>& list, const RecordList<Other>& other, const Kind& kind) {
@@ -143,7 +124,7 @@ void modificaciones(RecordList<Rec>& list, const Kind& kind) {
     drawProfesorForm(*found, true);
     if (!kind.advisor) title(kind.modificaciones);
     {
-      TouchIfChanged<Rec> touch(list, *found);
+      ChangeGuard guard(list, *found);
       runFieldLoop(*found, key, selected, options);
     }
     if (key == keys::kEsc || (key == keys::kEnter && selected == kSalir)) return;

@@ -212,3 +212,24 @@ void RecordList<Rec>::clear() {
 }
 
 #endif
+
+// Marks the list changed when the record's bytes differ, on leaving the
+// scope, from what they were when the guard was made: for screens that
+// change a record in place. Also when a quit request unwinds through it.
+template <typename Rec>
+class ChangeGuard {
+ public:
+  ChangeGuard(RecordList<Rec>& list, const Rec& rec) : list_(list), rec_(rec) {
+    std::memcpy(before_, &rec, sizeof(Rec));
+  }
+  ~ChangeGuard() {
+    if (std::memcmp(before_, &rec_, sizeof(Rec)) != 0) list_.touch();
+  }
+  ChangeGuard(const ChangeGuard&) = delete;
+  ChangeGuard& operator=(const ChangeGuard&) = delete;
+
+ private:
+  RecordList<Rec>& list_;
+  const Rec& rec_;
+  unsigned char before_[sizeof(Rec)];
+};

@@ -1,0 +1,88 @@
+// Register listings: the screen that pages through a register read back from
+// its data file, 21 rows to a page, with the buttons "Salir" and "Imprimir".
+// Each register gives its column headers and rules, its row and its printout.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "store/record_file.h"
+#include "store/record_list.h"
+
+namespace ui {
+
+struct ListingHeader {
+  int x;  // at y = 85
+  std::string_view text;
+};
+
+// What tells one register's listing from another's. The panel (10, 100,
+// 630, 380), the list area inside it, the buttons, the page of 21 rows and
+// the row pitch are the same for every register.
+struct ListingLayout {
+  std::span<const ListingHeader> headers;
+  // false: the headers in blue, small font size 4, before the buttons;
+  // true: after the buttons, in what drawButton leaves (dark grey, size 4).
+  bool headersAfterButtons;
+  std::span<const int> ruleXs;  // a dark grey rule at each x, a white one at x + 1
+  // Also clears, with each page, the strip right of the panel, where long
+  // values of the last column run.
+  bool clearRightMargin;
+  // The line "Mostrando Registro N al M" below the panel.
+  bool positionLine;
+};
+
+// The top of row `row` (1 to 21) of a page. Rows 19 to 21 fall on and below
+// the panel's bottom edge; each page clears that strip and draws the buttons
+// over it again.
+constexpr int listingRowY(int row) {
+  return 110 + 15 * (row - 1);
+}
+
+// Reads the next record from the file and draws it on the row whose top is y.
+using ListingRowReader = std::function<void(store::RecordFile& file, int y)>;
+
+// Runs the listing on the file, which already holds the register; printAll
+// prints the whole register. Returns when the user leaves.
+void runListing(const ListingLayout& layout, store::RecordFile& file,
+                const ListingRowReader& drawNextRow, const std::function<void()>& printAll);
+
+// The listing of one register: saves the list to its file, then runs the
+// listing with drawRow(rec, y) for each row and print(list.last()) on
+// "Imprimir".
+template <typename Rec, typename DrawRow, typename Print>
+void runListing(const ListingLayout& layout, store::RecordFile& file, RecordList<Rec>& list,
+                DrawRow drawRow, Print print) {
+  store::saveFile(file, list);
+  Rec buffer;
+  runListing(
+      layout, file,
+      [&](store::RecordFile& f, int y) {
+        f.read(&buffer);
+        drawRow(buffer, y);
+      },
+      [&] { print(list.last()); });
+}
+
+// A register's printout, in the listing's order: start and every record
+// before it along prev. printRecord(rec, line) writes the record's lines,
+// each with line(label, value); an empty line follows each record. Printout
+// is the printer stream (beginPrintout, printLine, endPrintout).
+template <typename Rec, typename Printout, typename PrintRecord>
+void printRegister(Printout& p, const Rec* start, PrintRecord printRecord) {
+  auto line = [&](std::string_view label, std::string_view value) {
+    std::string text(label);
+    text += value;
+    p.printLine(text);
+  };
+  p.beginPrintout();
+  for (const Rec* r = start; r != nullptr; r = RecordList<Rec>::prev(r)) {
+    printRecord(*r, line);
+    p.printLine("");
+  }
+  p.endPrintout();
+}
+
+}  // namespace ui
