@@ -2,7 +2,6 @@
 // the strip under the panel, paging messages, the printout and the empty
 // register.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,7 +9,7 @@
 
 #include "alumnos/alumnos.h"
 #include "screen_script.h"
-#include "store/record_file.h"
+#include "support/listing_test.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -18,22 +17,10 @@ namespace {
 using namespace alumnos_test;
 namespace fs = std::filesystem;
 
-class ListadoTest : public ::testing::Test {
+class ListadoTest : public testing_support::ListingTest<RecordList<AlumnoRec>> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
-    std::string tmpl = (fs::temp_directory_path() / "orvi-listado-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = std::make_unique<store::RecordFile>((dir_ / "alumnos.dat").string(), 364);
-    file_->create();
-    app::setPrinter(&printer_);
-  }
-  void TearDown() override {
-    app::setPrinter(nullptr);
-    file_.reset();
-    fs::remove_all(dir_);
-  }
+  ListadoTest() : ListingTest("alumnos.dat", 364) {}
+  void showListing() override { alumnos::listadoAlumnos(*file_, list_); }
   // Students 0 .. n-1 appended in that order; the file lists them from n-1.
   void fill(int n) {
     for (int i = 0; i < n; ++i) {
@@ -41,11 +28,6 @@ class ListadoTest : public ::testing::Test {
       r.tutor.assign(std::string(30, 'W'));  // runs past the panel's right edge
       list_.appendRecord(r);
     }
-  }
-  void run(std::string_view script) {
-    keys_.script(script);
-    alumnos::listadoAlumnos(*file_, list_);
-    EXPECT_TRUE(keys_.keys.empty()) << "the screen left before the script ended";
   }
   // The position line shows exactly `text`.
   void expectPositionLine(const Screen& s, const std::string& text) {
@@ -77,20 +59,7 @@ class ListadoTest : public ::testing::Test {
   }
 
   // The two buttons stand whole over rows 19 to 21, "Salir" focused.
-  void expectButtonsWhole(const Screen& s) {
-    ui::drawButton(480, 385, "Imprimir");
-    ui::drawButton(570, 385, "Salir");
-    ui::drawFocusFrame(570, 385, "Salir", gfx::kBlue);
-    const Screen want = snapshot();
-    EXPECT_EQ(probe::differences(s, want, 480, 385, 561, 415), "");
-    EXPECT_EQ(probe::differences(s, want, 570, 385, 630, 415), "");
-  }
-
-  fs::path dir_;
-  std::unique_ptr<store::RecordFile> file_;
-  RecordList<AlumnoRec> list_;
-  CapturePrinter printer_;
-  ScriptBackend keys_;
+  void expectButtonsWhole(const Screen& s) { expectButtons(s, true, false); }
 };
 
 TEST_F(ListadoTest, OpeningSavesTheListLastFirst) {

@@ -2,8 +2,6 @@
 // rectangles and frames, the title strip, and the form before message 15.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "alumnos/alumnos.h"
 #include "screen_script.h"
 
@@ -12,22 +10,11 @@ namespace {
 using namespace alumnos_test;
 using List = RecordList<AlumnoRec>;
 
-class ScreensTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR)); }
-  void run(const std::function<void(List&)>& screen, std::string_view script) {
-    keys_.script(script);
-    screen(list_);
-    EXPECT_TRUE(keys_.keys.empty()) << "the screen left before the script ended";
-  }
-  const Screen& shot(const std::string& name) { return keys_.shots.at(name); }
-  List list_;
-  ScriptBackend keys_;
-};
+using ScreensTest = ListScreenTest<List>;
 
 // Blue pixels on the top edge of the focus frame of a form button.
 long frameBlue(const Screen& s, int x, int labelLength) {
-  return countColour(s, x + 2, 365, x + 7 * labelLength + 22, 365, gfx::kBlue);
+  return focusFrameBlue(s, x, 363, labelLength);
 }
 constexpr int kAceptarX = 320, kCancelarX = 400, kSalirX = 487;
 

@@ -3,7 +3,6 @@
 // runs, the printout and a listing page, checked on alumnos.dat, LPT1.txt and
 // a screenshot.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <string>
@@ -11,32 +10,24 @@
 
 #include "alumnos/alumno_rec.h"
 #include "platform/graphics.h"
-#include "support/e2e.h"
+#include "support/e2e_registers.h"
 
 namespace {
 
 // ---- Scripts -------------------------------------------------------------
 
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-// The password, then the entry `n` (0 ALTAS .. 4 LISTADO) of the Alumno
-// drop-down. The first time from the bar as it opens ("Profesor"), later
-// from "Alumno", where the bar stands after an operation.
-std::string login() {
-  return std::string(e2e::kPassword) + "{Enter}";
-}
+// The registers' shared script, file and screenshot helpers.
+using namespace e2e;
+
+// The entry `n` of the Alumno drop-down: the first time from the bar as it
+// opens ("Profesor"), later from "Alumno", where the bar stands after an
+// operation.
 std::string alumno(int n, bool first = true) {
-  return std::string(first ? "{Right}" : "") + "{Enter}" + repeat("{Down}", n) + "{Enter}";
+  return e2e::menuEntry(first ? "{Right}" : "", n);
 }
-constexpr int kAltas = 0, kBajas = 1, kModificaciones = 2, kConsultas = 3, kListado = 4;
-// A matricula as typed: the editor places the "H" itself.
 std::string mat(std::string_view m) {
-  return std::string(m.substr(0, 3)) + std::string(m.substr(4));
+  return e2e::typedMatricula(m);
 }
-const std::string kQuit = "{Esc}";  // Esc on the bar ends the program, saving
 
 // ---- Records -------------------------------------------------------------
 
@@ -68,12 +59,7 @@ AlumnoRec toRec(const Student& s) {
 }
 
 std::string fileOf(const std::vector<Student>& students) {
-  std::string bytes;
-  for (const Student& s : students) {
-    AlumnoRec r = toRec(s);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  return bytes;
+  return e2e::recordFile(students, toRec);
 }
 
 // Every field of every record of alumnos.dat against the expected students,
@@ -89,8 +75,7 @@ void expectFile(const e2e::DataDir& dir, const std::vector<Student>& want) {
   static const char* kChoices[] = {"sexo", "nivelSocioeconomico", "estadoCivil", "trabaja",
                                    "escolaridad"};
   for (std::size_t i = 0; i < want.size(); ++i) {
-    AlumnoRec got;
-    std::memcpy(static_cast<void*>(&got), bytes.data() + i * sizeof got, sizeof got);
+    const AlumnoRec got = e2e::recordAt<AlumnoRec>(bytes, i);
     AlumnoRec w = toRec(want[i]);
     const std::string_view gotTexts[] = {
         got.matricula.view(),       got.nombre.view(),          got.apellidoPaterno.view(),
@@ -110,14 +95,8 @@ void expectFile(const e2e::DataDir& dir, const std::vector<Student>& want) {
     for (int c = 0; c < 5; ++c) {
       EXPECT_EQ(int((&got.sexo)[c]), int((&w.sexo)[c])) << "record " << i << " " << kChoices[c];
     }
-    for (int b = 356; b < 364; ++b) {
-      EXPECT_EQ(bytes[i * sizeof got + b], 0) << "record " << i << " link byte " << b;
-    }
+    e2e::expectZeroLinks<AlumnoRec>(bytes, i);
   }
-}
-
-void expectRun(const e2e::RunResult& r) {
-  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 const Student kStored[] = {
@@ -134,11 +113,7 @@ const Student kStored[] = {
 
 // ---- Adding --------------------------------------------------------------
 
-struct AltasCase {
-  const char* name;
-  std::string keys;  // typed inside ALTAS; the screen must be left at the end
-  std::vector<Student> file;
-};
+using AltasCase = e2e::AddCase<Student>;
 
 TEST(AlumnosE2E, AltasCases) {
   const std::string complete =
@@ -198,31 +173,15 @@ TEST(AlumnosE2E, AltasCases) {
        mat("981H2014") + "{Enter}Juan{Enter}Pe{Esc}",
        {}},
   };
-  for (const AltasCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    e2e::DataDir dir;
-    expectRun(dir.run(login() + alumno(kAltas) + c.keys + kQuit));
-    expectFile(dir, c.file);
-  }
+  runAddCases(cases, alumno(kAltas), expectFile);
 }
 
 // ---- Modifying, deleting, looking up ---------------------------------------
 
-struct StoredCase {
-  const char* name;
-  std::vector<Student> before;  // alumnos.dat at the start (file order)
-  std::string keys;             // the menu entry and what is typed in the screen
-  std::vector<Student> after;   // alumnos.dat at the end
-};
+using StoredCase = e2e::StoredCase<Student>;  // on alumnos.dat
 
 void runStoredCases(const std::vector<StoredCase>& cases) {
-  for (const StoredCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    e2e::DataDir dir;
-    dir.write("alumnos.dat", fileOf(c.before));
-    expectRun(dir.run(login() + c.keys + kQuit));
-    expectFile(dir, c.after);
-  }
+  e2e::runStoredCases("alumnos.dat", cases, fileOf, expectFile);
 }
 
 Student withChoices(Student s, std::vector<int> c) {
@@ -332,18 +291,10 @@ TEST(AlumnosE2E, RecordOrderIsReversedByEachSaveAndLoad) {
 TEST(AlumnosE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
   // Length bytes above their capacities, choices outside their values and
   // bytes of every kind; the first record keeps a well-formed matricula.
-  std::string bytes(3 * sizeof(AlumnoRec), '\0');
-  std::memset(bytes.data(), 0xFF, sizeof(AlumnoRec));
-  std::memcpy(bytes.data(),
-              "\x08"
-              "981H2005",
-              9);
-  std::memset(bytes.data() + sizeof(AlumnoRec), 'Z', sizeof(AlumnoRec));
-  uint32_t seed = 12345;
-  for (std::size_t i = 2 * sizeof(AlumnoRec); i < bytes.size(); ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bytes[i] = static_cast<char>(seed >> 16);
-  }
+  const std::string bytes = e2e::oddRecords(sizeof(AlumnoRec),
+                                            "\x08"
+                                            "981H2005",
+                                            12345);
   e2e::DataDir dir;
   dir.write("alumnos.dat", bytes);
   const std::string find = mat("981H2005") + "{Enter}";
@@ -351,15 +302,10 @@ TEST(AlumnosE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
                    "{Right}{Enter}{Enter}{PgDn}{Enter}{Esc}" + alumno(kModificaciones, false) +
                    find + repeat("{Enter}", 19) + "{Esc}" + alumno(kBajas, false) + find +
                    "{Enter}{Enter}{Esc}" + kQuit);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  e2e::expectCleanRun(r);
   EXPECT_EQ(dir.read("alumnos.dat").size(), 2 * sizeof(AlumnoRec));
   // 19 lines for each of the three records.
-  const std::string printout = dir.read("LPT1.txt");
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = printout.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_EQ(lines, 3u * 19);
+  EXPECT_EQ(e2e::printedLines(dir.read("LPT1.txt")), 3u * 19);
 }
 
 // ---- Listing and printing -----------------------------------------------------
@@ -402,25 +348,6 @@ TEST(AlumnosE2E, PrintoutListsEveryStudentLastAddedFirst) {
   EXPECT_EQ(dir.read("LPT1.txt"), printed({{"982H2100", "Eva"}, {0, 0, 0, 0, 0}}) + printed(a));
 }
 
-// The screenshot as palette indices.
-std::vector<uint8_t> readShot(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> idx;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return idx;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return idx;
-  idx.resize(rgb.size() / 3, 255);
-  for (std::size_t i = 0; i < idx.size(); ++i) {
-    for (uint8_t c = 0; c < 16; ++c) {
-      gfx::Rgb p = gfx::paletteRgb(c);
-      if (p.r == rgb[3 * i] && p.g == rgb[3 * i + 1] && p.b == rgb[3 * i + 2]) idx[i] = c;
-    }
-  }
-  return idx;
-}
-
 TEST(AlumnosE2E, ListingPagesOfThirtyStudents) {
   std::vector<Student> thirty;
   for (int i = 0; i < 30; ++i) {
@@ -440,7 +367,7 @@ TEST(AlumnosE2E, ListingPagesOfThirtyStudents) {
                {"back", "Mostrando Registro 1 al 21", "981H2129"}};
   for (const Page& p : pages) {
     SCOPED_TRACE(p.shot);
-    std::vector<uint8_t> s = readShot((dir.shots() / (std::string(p.shot) + ".png")).string());
+    std::vector<uint8_t> s = e2e::readShot((dir.shots() / (std::string(p.shot) + ".png")).string());
     ASSERT_EQ(s.size(), std::size_t(gfx::kWidth * gfx::kHeight));
     // The oracle: the same texts drawn alone in the same style.
     struct Expect {
@@ -449,20 +376,9 @@ TEST(AlumnosE2E, ListingPagesOfThirtyStudents) {
       uint8_t colour;
     } texts[] = {{15, 442, p.position, gfx::kBlue}, {25, 110, p.firstMatricula, gfx::kLightGreen}};
     for (const Expect& e : texts) {
-      gfx::setfillstyle(gfx::kSolidFill, gfx::kBlack);
-      gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
-      gfx::settextstyle(gfx::kSmallFont, 0, 4);
-      gfx::setcolor(gfx::kWhite);
-      gfx::outtextxy(e.x, e.y, e.text);
-      const uint8_t* fb = gfx::framebuffer();
-      long lit = 0, wrong = 0;
-      for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i) {
-        if (fb[i] != gfx::kWhite) continue;
-        ++lit;
-        wrong += s[i] != e.colour;
-      }
-      EXPECT_GT(lit, 0);
-      EXPECT_EQ(wrong, 0) << e.text;
+      const e2e::TextCheck c = e2e::checkText(s, e.x, e.y, e.text, e.colour);
+      EXPECT_GT(c.lit, 0);
+      EXPECT_EQ(c.wrong, 0) << e.text;
     }
   }
 }

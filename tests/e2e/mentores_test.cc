@@ -3,7 +3,6 @@
 // runs, the listing's pages and the printout, checked on mentor.dat,
 // LPT1.txt and screenshots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <string>
@@ -11,32 +10,24 @@
 
 #include "mentores/mentor_rec.h"
 #include "platform/graphics.h"
-#include "support/e2e.h"
+#include "support/e2e_registers.h"
 
 namespace {
 
 // ---- Scripts -------------------------------------------------------------
 
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-std::string login() {
-  return std::string(e2e::kPassword) + "{Enter}";
-}
-// The entry `n` (0 ALTAS .. 4 LISTADO) of the Mentor drop-down: the first
-// time from the bar as it opens ("Profesor"), later from "Mentor", where the
-// bar stands after an operation.
+// The registers' shared script, file and screenshot helpers.
+using namespace e2e;
+
+// The entry `n` of the Mentor drop-down: the first time from the bar as it
+// opens ("Profesor"), later from "Mentor", where the bar stands after an
+// operation.
 std::string mentor(int n, bool first = true) {
-  return std::string(first ? "{Right}{Right}" : "") + "{Enter}" + repeat("{Down}", n) + "{Enter}";
+  return e2e::menuEntry(first ? "{Right}{Right}" : "", n);
 }
-constexpr int kAltas = 0, kBajas = 1, kModificaciones = 2, kConsultas = 3, kListado = 4;
-// A matricula as typed: the editor places the "H" itself.
 std::string mat(std::string_view m) {
-  return std::string(m.substr(0, 3)) + std::string(m.substr(4));
+  return e2e::typedMatricula(m);
 }
-const std::string kQuit = "{Esc}";  // Esc on the bar ends the program, saving
 
 // ---- Records -------------------------------------------------------------
 
@@ -59,12 +50,7 @@ MentorRec toRec(const Mentor& m) {
 }
 
 std::string fileOf(const std::vector<Mentor>& mentors) {
-  std::string bytes;
-  for (const Mentor& m : mentors) {
-    MentorRec r = toRec(m);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  return bytes;
+  return e2e::recordFile(mentors, toRec);
 }
 
 // Every field of every record of mentor.dat against the expected mentors, in
@@ -75,8 +61,7 @@ void expectFile(const e2e::DataDir& dir, const std::vector<Mentor>& want) {
   static const char* kNames[] = {"matricula", "nombre", "apellidoPaterno", "apellidoMaterno",
                                  "semestre",  "grupo",  "atencion",        "carreraListado"};
   for (std::size_t i = 0; i < want.size(); ++i) {
-    MentorRec got;
-    std::memcpy(static_cast<void*>(&got), bytes.data() + i * sizeof got, sizeof got);
+    const MentorRec got = e2e::recordAt<MentorRec>(bytes, i);
     const MentorRec w = toRec(want[i]);
     const std::string_view g[] = {got.matricula.view(),       got.nombre.view(),
                                   got.apellidoPaterno.view(), got.apellidoMaterno.view(),
@@ -86,14 +71,8 @@ void expectFile(const e2e::DataDir& dir, const std::vector<Mentor>& want) {
         w.matricula.view(), w.nombre.view(), w.apellidoPaterno.view(), w.apellidoMaterno.view(),
         w.semestre.view(),  w.grupo.view(),  w.atencion.view(),        w.carreraListado.view()};
     for (int f = 0; f < 8; ++f) EXPECT_EQ(g[f], e[f]) << "record " << i << " " << kNames[f];
-    for (std::size_t b = 106; b < 114; ++b) {
-      EXPECT_EQ(bytes[i * sizeof got + b], 0) << "record " << i << " link byte " << b;
-    }
+    e2e::expectZeroLinks<MentorRec>(bytes, i);
   }
-}
-
-void expectRun(const e2e::RunResult& r) {
-  EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 const Mentor kStored[] = {
@@ -104,11 +83,7 @@ const Mentor kStored[] = {
 
 // ---- Adding --------------------------------------------------------------
 
-struct AltasCase {
-  const char* name;
-  std::string keys;  // typed inside ALTAS; the screen must be left at the end
-  std::vector<Mentor> file;
-};
+using AltasCase = e2e::AddCase<Mentor>;
 
 TEST(MentoresE2E, AltasCases) {
   const std::string hugo =
@@ -168,31 +143,15 @@ TEST(MentoresE2E, AltasCases) {
        mat("981H2015") + "{Enter}Juan{Enter}Pe{Esc}",
        {}},
   };
-  for (const AltasCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    e2e::DataDir dir;
-    expectRun(dir.run(login() + mentor(kAltas) + c.keys + kQuit));
-    expectFile(dir, c.file);
-  }
+  runAddCases(cases, mentor(kAltas), expectFile);
 }
 
 // ---- Deleting, modifying, looking up -----------------------------------------
 
-struct StoredCase {
-  const char* name;
-  std::vector<Mentor> before;  // mentor.dat at the start (file order)
-  std::string keys;            // the menu entry and what is typed in the screen
-  std::vector<Mentor> after;   // mentor.dat at the end
-};
+using StoredCase = e2e::StoredCase<Mentor>;  // on mentor.dat
 
 void runStoredCases(const std::vector<StoredCase>& cases) {
-  for (const StoredCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    e2e::DataDir dir;
-    dir.write("mentor.dat", fileOf(c.before));
-    expectRun(dir.run(login() + c.keys + kQuit));
-    expectFile(dir, c.after);
-  }
+  e2e::runStoredCases("mentor.dat", cases, fileOf, expectFile);
 }
 
 Mentor with(Mentor m, std::size_t field, std::string text) {
@@ -331,18 +290,10 @@ TEST(MentoresE2E, FileOfAWrongSizeEndsTheStartUntouched) {
 TEST(MentoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
   // Length bytes above their capacities and bytes of every kind; the first
   // record keeps a well-formed matricula.
-  std::string bytes(3 * sizeof(MentorRec), '\0');
-  std::memset(bytes.data(), 0xFF, sizeof(MentorRec));
-  std::memcpy(bytes.data(),
-              "\x08"
-              "981H2005",
-              9);
-  std::memset(bytes.data() + sizeof(MentorRec), 'Z', sizeof(MentorRec));
-  uint32_t seed = 12345;
-  for (std::size_t i = 2 * sizeof(MentorRec); i < bytes.size(); ++i) {
-    seed = seed * 1103515245u + 12345u;
-    bytes[i] = static_cast<char>(seed >> 16);
-  }
+  const std::string bytes = e2e::oddRecords(sizeof(MentorRec),
+                                            "\x08"
+                                            "981H2005",
+                                            12345);
   e2e::DataDir dir;
   dir.write("mentor.dat", bytes);
   const std::string find = mat("981H2005") + "{Enter}";
@@ -350,15 +301,10 @@ TEST(MentoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
                    "{Right}{Enter}{Enter}{PgDn}{Enter}{Esc}" + mentor(kModificaciones, false) +
                    find + repeat("{Enter}", 7) + "{Esc}" + mentor(kBajas, false) + find +
                    "{Enter}{Enter}{Esc}" + kQuit);
-  EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+  e2e::expectCleanRun(r);
   EXPECT_EQ(dir.read("mentor.dat").size(), 2 * sizeof(MentorRec));
   // Nine lines for each of the three records.
-  const std::string printout = dir.read("LPT1.txt");
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = printout.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_EQ(lines, 3u * 9);
+  EXPECT_EQ(e2e::printedLines(dir.read("LPT1.txt")), 3u * 9);
 }
 
 // ---- Listing and printing -------------------------------------------------------
@@ -381,47 +327,6 @@ TEST(MentoresE2E, PrintoutListsEveryMentorLastAddedFirst) {
             "Carrera: LIA\r\n\r\n");
 }
 
-// The screenshot as palette indices.
-std::vector<uint8_t> readShot(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> idx;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return idx;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return idx;
-  idx.resize(rgb.size() / 3, 255);
-  for (std::size_t i = 0; i < idx.size(); ++i) {
-    for (uint8_t c = 0; c < 16; ++c) {
-      gfx::Rgb p = gfx::paletteRgb(c);
-      if (p.r == rgb[3 * i] && p.g == rgb[3 * i + 1] && p.b == rgb[3 * i + 2]) idx[i] = c;
-    }
-  }
-  return idx;
-}
-
-// Pixels lit by `text` drawn alone in the small font at size 4, and how many
-// of them show another colour than `colour` on the shot.
-struct TextCheck {
-  long lit = 0, wrong = 0;
-};
-TextCheck checkText(const std::vector<uint8_t>& shot, int x, int y, std::string_view text,
-                    uint8_t colour) {
-  gfx::setfillstyle(gfx::kSolidFill, gfx::kBlack);
-  gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
-  gfx::settextstyle(gfx::kSmallFont, 0, 4);
-  gfx::setcolor(gfx::kWhite);
-  gfx::outtextxy(x, y, text);
-  const uint8_t* fb = gfx::framebuffer();
-  TextCheck c;
-  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i) {
-    if (fb[i] != gfx::kWhite) continue;
-    ++c.lit;
-    c.wrong += shot[i] != colour;
-  }
-  return c;
-}
-
 TEST(MentoresE2E, ListingPagesOfTwentyTwoMentors) {
   std::vector<Mentor> many;
   for (int i = 0; i < 22; ++i)
@@ -442,20 +347,20 @@ TEST(MentoresE2E, ListingPagesOfTwentyTwoMentors) {
                {"back", "982H2500", "981H2102", 21}};
   for (const Page& p : pages) {
     SCOPED_TRACE(p.shot);
-    std::vector<uint8_t> s = readShot((dir.shots() / (std::string(p.shot) + ".png")).string());
+    std::vector<uint8_t> s = e2e::readShot((dir.shots() / (std::string(p.shot) + ".png")).string());
     ASSERT_EQ(s.size(), std::size_t(gfx::kWidth * gfx::kHeight));
     for (auto [y, text] :
          {std::pair{110, p.firstRow}, std::pair{110 + 15 * (p.lastRowNumber - 1), p.lastRow}}) {
-      TextCheck c = checkText(s, 25, y, text, gfx::kMagenta);
+      e2e::TextCheck c = e2e::checkText(s, 25, y, text, gfx::kMagenta);
       EXPECT_GT(c.lit, 0);
       EXPECT_EQ(c.wrong, 0) << text;
     }
     // The header in the colour drawButton leaves.
-    TextCheck h = checkText(s, 575, 85, "Carrera", gfx::kDarkGrey);
+    e2e::TextCheck h = e2e::checkText(s, 575, 85, "Carrera", gfx::kDarkGrey);
     EXPECT_EQ(h.wrong, 0);
   }
   // Nothing of the first page's rows 3 to 21 is left on the second.
-  std::vector<uint8_t> p2 = readShot((dir.shots() / "p2.png").string());
+  std::vector<uint8_t> p2 = e2e::readShot((dir.shots() / "p2.png").string());
   long magenta = 0;
   for (int y = 140; y < 420; ++y)
     for (int x = 11; x < 90; ++x) magenta += p2[y * gfx::kWidth + x] == gfx::kMagenta;

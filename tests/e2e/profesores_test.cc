@@ -3,7 +3,6 @@
 // deleting, modifying, looking up, the listing pages and the printout,
 // checked on tutor.dat, asesor.dat, LPT1.txt and screenshots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <string>
@@ -11,7 +10,7 @@
 
 #include "platform/graphics.h"
 #include "profesores/profesor_rec.h"
-#include "support/e2e.h"
+#include "support/e2e_registers.h"
 
 namespace {
 
@@ -40,17 +39,17 @@ const Reg& otherOf(const Reg& r) {
 }
 
 template <typename Rec>
+Rec toRec(const Teacher& t) {
+  Rec r{};
+  r.rfc.assign(t.rfc);
+  r.nombre.assign(t.nombre);
+  r.formacionProfesional.assign(t.formacion);
+  r.fechaIngreso.assign(t.fecha);
+  return r;
+}
+template <typename Rec>
 std::string bytesOf(const std::vector<Teacher>& ts) {
-  std::string out;
-  for (const Teacher& t : ts) {
-    Rec r{};
-    r.rfc.assign(t.rfc);
-    r.nombre.assign(t.nombre);
-    r.formacionProfesional.assign(t.formacion);
-    r.fechaIngreso.assign(t.fecha);
-    out.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  return out;
+  return e2e::recordFile(ts, toRec<Rec>);
 }
 std::string fileOf(const Reg& reg, const std::vector<Teacher>& ts) {
   return reg.advisor ? bytesOf<AsesorRec>(ts) : bytesOf<TutorRec>(ts);
@@ -59,14 +58,11 @@ std::string fileOf(const Reg& reg, const std::vector<Teacher>& ts) {
 template <typename Rec>
 std::vector<Teacher> teachersIn(const std::string& bytes) {
   std::vector<Teacher> out;
-  for (std::size_t at = 0; at + sizeof(Rec) <= bytes.size(); at += sizeof(Rec)) {
-    Rec r;
-    std::memcpy(static_cast<void*>(&r), bytes.data() + at, sizeof r);
+  for (std::size_t i = 0; i < bytes.size() / sizeof(Rec); ++i) {
+    const Rec r = e2e::recordAt<Rec>(bytes, i);
     out.push_back(
         {r.rfc.str(), r.nombre.str(), r.formacionProfesional.str(), r.fechaIngreso.str()});
-    for (std::size_t b = sizeof(Rec) - 8; b < sizeof(Rec); ++b) {
-      EXPECT_EQ(bytes[at + b], 0) << "link byte " << b << " of the record at " << at;
-    }
+    e2e::expectZeroLinks<Rec>(bytes, i);
   }
   return out;
 }
@@ -82,20 +78,14 @@ void expectFile(const e2e::DataDir& dir, const Reg& reg, const std::vector<Teach
 
 // ---- Scripts ---------------------------------------------------------------
 
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-constexpr int kAltas = 0, kBajas = 1, kModificaciones = 2, kConsultas = 3, kListado = 4;
-const std::string kLogin = std::string(e2e::kPassword) + "{Enter}";
-const std::string kQuit = "{Esc}";  // on the bar: ends the program, saving
+// The registers' shared script, file and screenshot helpers.
+using namespace e2e;
+const std::string kLogin = e2e::login();
 
 // From the bar on "Profesor" (where it opens and where an operation returns
 // to): the register's five-entry drop-down, then entry n.
 std::string open(const Reg& reg, int n) {
-  return std::string("{Enter}") + (reg.advisor ? "{Down}" : "") + "{Enter}" + repeat("{Down}", n) +
-         "{Enter}";
+  return e2e::menuEntry(reg.advisor ? "{Enter}{Down}" : "{Enter}", n);
 }
 
 const Teacher kA = {"GOMJ700512AB1", "Juan Gomez", "Matematicas", "01/02/03"};
@@ -364,41 +354,11 @@ TEST(ProfesoresE2E, PrintoutHasFiveLinesEachLastAddedFirst) {
   }
 }
 
-// The screenshot as palette indices.
-std::vector<uint8_t> readShot(const e2e::fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint8_t> idx;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return idx;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return idx;
-  idx.resize(rgb.size() / 3, 255);
-  for (std::size_t i = 0; i < idx.size(); ++i) {
-    for (uint8_t c = 0; c < 16; ++c) {
-      gfx::Rgb p = gfx::paletteRgb(c);
-      if (p.r == rgb[3 * i] && p.g == rgb[3 * i + 1] && p.b == rgb[3 * i + 2]) idx[i] = c;
-    }
-  }
-  return idx;
-}
-
 // Pixels where `text`, drawn alone in the small font at size 4, lights the
 // screen but the shot does not show `colour`; -1 when the text lights none.
 long misses(const std::vector<uint8_t>& shot, int x, int y, std::string_view text, uint8_t colour) {
-  gfx::setfillstyle(gfx::kSolidFill, gfx::kBlack);
-  gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
-  gfx::settextstyle(gfx::kSmallFont, 0, 4);
-  gfx::setcolor(gfx::kWhite);
-  gfx::outtextxy(x, y, text);
-  const uint8_t* fb = gfx::framebuffer();
-  long lit = 0, wrong = 0;
-  for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i) {
-    if (fb[i] != gfx::kWhite) continue;
-    ++lit;
-    wrong += shot[static_cast<std::size_t>(i)] != colour;
-  }
-  return lit == 0 ? -1 : wrong;
+  const e2e::TextCheck c = e2e::checkText(shot, x, y, text, colour);
+  return c.lit == 0 ? -1 : c.wrong;
 }
 
 TEST(ProfesoresE2E, ListingPagesOfTwentyTwo) {
@@ -423,7 +383,7 @@ TEST(ProfesoresE2E, ListingPagesOfTwentyTwo) {
   } pages[] = {{"p1", 21, 21}, {"p2", 0, 1}, {"back", 21, 21}};
   for (const Page& p : pages) {
     SCOPED_TRACE(p.shot);
-    const std::vector<uint8_t> s = readShot(dir.shots() / (std::string(p.shot) + ".png"));
+    const std::vector<uint8_t> s = e2e::readShot(dir.shots() / (std::string(p.shot) + ".png"));
     ASSERT_EQ(s.size(), std::size_t(gfx::kWidth * gfx::kHeight));
     for (int row = 1; row <= p.rows; ++row) {
       const Teacher& t = many[static_cast<std::size_t>(p.firstRecord - (row - 1))];
@@ -442,7 +402,7 @@ TEST(ProfesoresE2E, ListingPagesOfTwentyTwo) {
   }
   // Message 10 over the first page leaves it as it was: the shot under the
   // message shows row 1 still.
-  const std::vector<uint8_t> start = readShot(dir.shots() / "start.png");
+  const std::vector<uint8_t> start = e2e::readShot(dir.shots() / "start.png");
   ASSERT_EQ(start.size(), std::size_t(gfx::kWidth * gfx::kHeight));
   EXPECT_EQ(misses(start, 25, 395, many[21 - 19].rfc, gfx::kLightGreen), 0);
 }
@@ -452,15 +412,7 @@ TEST(ProfesoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
     SCOPED_TRACE(reg->name);
     // Length bytes above their capacities and bytes of every kind; the first
     // record keeps a well-formed R.F.C. with 0xFF everywhere else.
-    std::string bytes(3 * reg->size, '\0');
-    std::memset(bytes.data(), 0xFF, reg->size);
-    std::memcpy(bytes.data(), "\x0dGOMJ700512AB1", 14);
-    std::memset(bytes.data() + reg->size, 'Z', reg->size);
-    uint32_t seed = 4321;
-    for (std::size_t i = 2 * reg->size; i < bytes.size(); ++i) {
-      seed = seed * 1103515245u + 12345u;
-      bytes[i] = static_cast<char>(seed >> 16);
-    }
+    const std::string bytes = e2e::oddRecords(reg->size, "\x0dGOMJ700512AB1", 4321);
     e2e::DataDir dir;
     dir.write(reg->file, bytes);
     const std::string find = "gomj700512ab1{Enter}";
@@ -469,15 +421,9 @@ TEST(ProfesoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
                 "{Right}{Enter}{Enter}{PgDn}{Enter}{Esc}" + open(*reg, kModificaciones) + find +
                 "x{Enter}y{Enter}{Bksp}1{Enter}{Enter}{Esc}" + open(*reg, kAltas) + find +
                 "{Enter}{Esc}" + open(*reg, kBajas) + find + "{Enter}{Enter}{Esc}" + kQuit);
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    e2e::expectCleanRun(r);
     EXPECT_EQ(dir.read(reg->file).size(), 2 * reg->size);
-    const std::string printout = dir.read("LPT1.txt");
-    std::size_t lines = 0;
-    for (std::size_t at = 0; (at = printout.find("\r\n", at)) != std::string::npos; at += 2)
-      ++lines;
-    EXPECT_EQ(lines, 3u * 5);
+    EXPECT_EQ(e2e::printedLines(dir.read("LPT1.txt")), 3u * 5);
   }
 }
 

@@ -2,16 +2,14 @@
 // panel, paging messages, the focus frames, the printout and the empty
 // register.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "mentores/mentores.h"
 #include "screen_script.h"
-#include "store/record_file.h"
+#include "support/listing_test.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -19,30 +17,13 @@ namespace {
 using namespace mentores_test;
 namespace fs = std::filesystem;
 
-class ListadoTest : public ::testing::Test {
+class ListadoTest : public testing_support::ListingTest<RecordList<MentorRec>> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
-    std::string tmpl = (fs::temp_directory_path() / "orvi-mlistado-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = std::make_unique<store::RecordFile>((dir_ / "mentor.dat").string(), 114);
-    file_->create();
-    app::setPrinter(&printer_);
-  }
-  void TearDown() override {
-    app::setPrinter(nullptr);
-    file_.reset();
-    fs::remove_all(dir_);
-  }
+  ListadoTest() : ListingTest("mentor.dat", 114) {}
+  void showListing() override { mentores::listadoMentores(*file_, list_); }
   // Mentors 0 .. n-1 appended in that order; the file lists them from n-1.
   void fill(int n) {
     for (int i = 0; i < n; ++i) list_.appendRecord(mentor(i));
-  }
-  void run(std::string_view script) {
-    keys_.script(script);
-    mentores::listadoMentores(*file_, list_);
-    EXPECT_TRUE(keys_.keys.empty()) << "the screen left before the script ended";
   }
   // Row `row` of the page shows mentor n: matricula magenta, name white.
   void expectRow(const Screen& s, int row, int n) {
@@ -58,25 +39,9 @@ class ListadoTest : public ::testing::Test {
     EXPECT_EQ(countColour(s, 11, 381, 479, 419, gfx::kLightGrey), 469L * 39);
     EXPECT_EQ(countColour(s, 11, 380, 629, 380, gfx::kWhite), 619);
   }
-  // The two buttons stand whole, with the frames given.
-  void expectButtons(const Screen& s, bool salirFramed, bool imprimirFramed) {
-    ui::drawButton(480, 385, "Imprimir");
-    ui::drawButton(570, 385, "Salir");
-    if (imprimirFramed) ui::drawFocusFrame(480, 385, "Imprimir", gfx::kBlue);
-    if (salirFramed) ui::drawFocusFrame(570, 385, "Salir", gfx::kBlue);
-    const Screen want = snapshot();
-    EXPECT_EQ(probe::differences(s, want, 480, 385, 561, 415), "");
-    EXPECT_EQ(probe::differences(s, want, 570, 385, 630, 415), "");
-  }
   bool messageShown(const Screen& s, int x, std::string_view text) {
     return textShown(s, textMask(5, x, 200, text), gfx::kBlue);
   }
-
-  fs::path dir_;
-  std::unique_ptr<store::RecordFile> file_;
-  RecordList<MentorRec> list_;
-  CapturePrinter printer_;
-  ScriptBackend keys_;
 };
 
 TEST_F(ListadoTest, OpeningSavesTheListLastFirst) {

@@ -3,8 +3,6 @@
 // modify screen marks the register changed.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "mentores/mentores.h"
 #include "screen_script.h"
 
@@ -13,22 +11,11 @@ namespace {
 using namespace mentores_test;
 using List = RecordList<MentorRec>;
 
-class ScreensTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR)); }
-  void run(const std::function<void(List&)>& screen, std::string_view script) {
-    keys_.script(script);
-    screen(list_);
-    EXPECT_TRUE(keys_.keys.empty()) << "the screen left before the script ended";
-  }
-  const Screen& shot(const std::string& name) { return keys_.shots.at(name); }
-  List list_;
-  ScriptBackend keys_;
-};
+using ScreensTest = ListScreenTest<List>;
 
 // Blue pixels on the top edge of the focus frame of a form button.
 long frameBlue(const Screen& s, int x, int labelLength) {
-  return countColour(s, x + 2, 302, x + 7 * labelLength + 22, 302, gfx::kBlue);
+  return focusFrameBlue(s, x, 300, labelLength);
 }
 constexpr int kAceptarX = 200, kCancelarX = 280, kSalirX = 370;
 

@@ -2,16 +2,14 @@
 // it (rows 19 to 21 and the strip under the panel), paging over short pages,
 // the empty register, and the printout line by line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "profesores/profesores.h"
-#include "store/record_file.h"
+#include "support/listing_test.h"
 #include "teacher_script.h"
 
 namespace {
@@ -19,22 +17,10 @@ namespace {
 using namespace profesores_test;
 namespace fs = std::filesystem;
 
-class ListadoTest : public ::testing::Test {
+class ListadoTest : public testing_support::ListingTest<profesores::TutorList> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
-    std::string tmpl = (fs::temp_directory_path() / "orvi-profesores-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    file_ = std::make_unique<store::RecordFile>((dir_ / "tutor.dat").string(), sizeof(TutorRec));
-    file_->create();
-    app::setPrinter(&printer_);
-  }
-  void TearDown() override {
-    app::setPrinter(nullptr);
-    file_.reset();
-    fs::remove_all(dir_);
-  }
+  ListadoTest() : ListingTest("tutor.dat", sizeof(TutorRec)) {}
+  void showListing() override { profesores::listadoTutores(*file_, list_); }
   static std::string rfcOf(int i) {
     return "ABCD7001" + std::to_string(10 + i % 20) + "X" + std::to_string(10 + i / 20);
   }
@@ -44,18 +30,6 @@ class ListadoTest : public ::testing::Test {
       list_.appendRecord(
           teacher<TutorRec>(rfcOf(i), "Nombre" + std::to_string(i), "Fisica", "01/02/03"));
     }
-  }
-  void run(std::string_view script) {
-    keys_.script(script);
-    profesores::listadoTutores(*file_, list_);
-    EXPECT_TRUE(keys_.keys.empty()) << "the screen left before the script ended";
-  }
-  const Screen& shot(const std::string& name) { return keys_.shots.at(name); }
-  std::string fileBytes() {
-    std::ifstream in(dir_ / "tutor.dat", std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
   }
   void expectRow(const Screen& s, int row, int n) {
     const int y = 110 + 15 * (row - 1);
@@ -74,11 +48,6 @@ class ListadoTest : public ::testing::Test {
       ui::drawFocusFrame(570, 385, "Salir", gfx::kBlue);
     }));
   }
-  fs::path dir_;
-  std::unique_ptr<store::RecordFile> file_;
-  profesores::TutorList list_;
-  ScriptBackend keys_;
-  CapturePrinter printer_;
 };
 
 TEST_F(ListadoTest, OpeningRewritesTheFileFromTheList) {

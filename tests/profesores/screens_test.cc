@@ -16,10 +16,11 @@ using profesores::TutorList;
 
 const std::string kRfc = "GOMJ700512AB1";
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public ScreenScriptTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
+    ScreenScriptTest::SetUp();
+    if (HasFatalFailure()) return;
     tutores_.appendRecord(teacher<TutorRec>(kRfc, "Juan", "Fisica", "01/02/03"));
     asesores_.appendRecord(teacher<AsesorRec>(kRfc, "Juan", "Fisica", "01/02/03"));
     tutores_.markSaved();
@@ -27,16 +28,12 @@ class ScreensTest : public ::testing::Test {
   }
   // Runs the screen on the script, which must end it.
   void run(const std::function<void()>& screen, std::string_view script) {
-    keys_.script(script);
-    screen();
-    EXPECT_TRUE(keys_.keys.empty()) << "the screen left before the script ended";
+    runScreen(screen, script);
   }
-  const Screen& shot(const std::string& name) { return keys_.shots.at(name); }
   TutorList tutores_;
   AsesorList asesores_;
   TutorList noTutores_;
   AsesorList noAsesores_;
-  ScriptBackend keys_;
 };
 
 // White pixels in the form's title bar.
