@@ -9,11 +9,6 @@
 
 namespace alumnos {
 
-std::string_view carrera(const ShortString<8>& matricula) {
-  if (matricula.size() >= 5 && matricula[4] == '1') return "Informatica Administrativa";
-  return "Sistemas Computacionales";
-}
-
 std::string_view textFieldValue(const AlumnoRec& rec, int index) {
   switch (index) {
     case 0:

@@ -9,6 +9,7 @@
 #include "alumnos/alumno_rec.h"
 #include "ui/button_row.h"
 #include "ui/choice_group.h"
+#include "ui/editors.h"
 
 namespace alumnos {
 
@@ -109,8 +110,7 @@ inline constexpr ui::ButtonPlace kAceptarSalir[2] = {kFormButtons[0], kFormButto
 inline constexpr int kCarreraX = 250, kCarreraY = 140;
 inline constexpr int kTitleY = 105;
 
-// The degree programme, from the fifth character of the matricula.
-std::string_view carrera(const ShortString<8>& matricula);
+using ui::carrera;
 
 // The stored value of text field `index` (0 matricula .. 13 apellidosTutor).
 std::string_view textFieldValue(const AlumnoRec& rec, int index);

@@ -8,6 +8,7 @@
 
 #include "mentores/mentor_rec.h"
 #include "ui/button_row.h"
+#include "ui/editors.h"
 
 namespace mentores {
 
@@ -51,10 +52,7 @@ inline constexpr ui::ButtonPlace kAceptarSalir[2] = {kFormButtons[0], kFormButto
 inline constexpr int kCarreraX = 315, kCarreraY = 155;
 inline constexpr int kTitleY = 113;
 
-// The degree programme, from the fifth character of the matricula. A
-// matricula shorter than five characters (only a file written elsewhere
-// holds one) reads as the second programme: nothing past its length is read.
-std::string_view carrera(const ShortString<8>& matricula);
+using ui::carrera;
 
 // The stored value of text field `index` (0 matricula .. 6 atencion).
 std::string_view textFieldValue(const MentorRec& rec, int index);

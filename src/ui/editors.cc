@@ -215,6 +215,11 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
 
 }  // namespace detail
 
+std::string_view carrera(const ShortString<8>& matricula) {
+  if (matricula.size() >= 5 && matricula[4] == '1') return "Informatica Administrativa";
+  return "Sistemas Computacionales";
+}
+
 bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key) {
   char buf[8];
   std::memset(buf, ' ', sizeof buf);

@@ -36,6 +36,11 @@ void editDigits(ShortString<N>& s, int x, int y, uint8_t maxLen, uint8_t& key);
 
 // Coded editors. Return true when the code was typed completely.
 bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key);
+// The degree programme a matricula belongs to, from its fifth character:
+// "1" is "Informatica Administrativa", anything else (also a matricula
+// shorter than five characters, which only a file written elsewhere holds)
+// "Sistemas Computacionales". Nothing past its length is read.
+std::string_view carrera(const ShortString<8>& matricula);
 bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key);
 void editDate(ShortString<8>& s, int x, int y, uint8_t& key);
 
