@@ -28,6 +28,25 @@ bool promptMatricula(std::string_view title, ShortString<8>& search, uint8_t& ke
   return ui::editMatricula(search, m.valueX, m.valueY, key);
 }
 
+// The delete and query screens' prompt and lookup. Sets `found` and returns
+// kFound; or shows message 14 (incomplete) or 15 (unknown) and returns
+// kNextPass, or kLeave when Esc ended the matricula without a mentor found.
+enum class Lookup { kFound, kNextPass, kLeave };
+template <typename List, typename Rec>
+Lookup lookUpMentor(List& list, std::string_view title, uint8_t& key, Rec*& found) {
+  ShortString<8> search;
+  if (!promptMatricula(title, search, key)) {
+    if (key == keys::kEsc) return Lookup::kLeave;
+    ui::showMessage(ui::kMsgMatriculaInvalid);
+    key = ' ';
+    return Lookup::kNextPass;
+  }
+  found = list.findRecord(search);
+  if (found != nullptr) return Lookup::kFound;
+  ui::showMessage(ui::kMsgMatriculaNotFound);
+  return key == keys::kEsc ? Lookup::kLeave : Lookup::kNextPass;
+}
+
 // The delete and query screens: show the found mentor with the title again,
 // then the row. Returns the value of the button Enter was pressed on, or 0
 // for Esc.
@@ -47,19 +66,10 @@ void bajasMentor(MentorList& list) {
   ui::clearWorkArea();
   uint8_t key = 0;
   for (;;) {
-    ShortString<8> search;
-    if (!promptMatricula(kTitle, search, key)) {
-      if (key == keys::kEsc) return;
-      ui::showMessage(ui::kMsgMatriculaInvalid);
-      key = ' ';
-      continue;
-    }
-    MentorRec* found = list.findRecord(search);
-    if (found == nullptr) {
-      ui::showMessage(ui::kMsgMatriculaNotFound);
-      if (key == keys::kEsc) return;
-      continue;
-    }
+    MentorRec* found = nullptr;
+    const Lookup l = lookUpMentor(list, kTitle, key, found);
+    if (l == Lookup::kLeave) return;
+    if (l == Lookup::kNextPass) continue;
     const int pressed = showAndAsk(*found, kTitle, kFormButtons);
     if (pressed == 0 || pressed == kSalir) return;
     if (pressed == kAceptar) {
@@ -105,19 +115,10 @@ void consultasMentor(const MentorList& list) {
   ui::clearWorkArea();
   uint8_t key = 0;
   for (;;) {
-    ShortString<8> search;
-    if (!promptMatricula(kTitle, search, key)) {
-      if (key == keys::kEsc) return;
-      ui::showMessage(ui::kMsgMatriculaInvalid);
-      key = ' ';
-      continue;
-    }
-    const MentorRec* found = list.findRecord(search);
-    if (found == nullptr) {
-      ui::showMessage(ui::kMsgMatriculaNotFound);
-      if (key == keys::kEsc) return;
-      continue;
-    }
+    const MentorRec* found = nullptr;
+    const Lookup l = lookUpMentor(list, kTitle, key, found);
+    if (l == Lookup::kLeave) return;
+    if (l == Lookup::kNextPass) continue;
     const int pressed = showAndAsk(*found, kTitle, kAceptarSalir);
     if (pressed == 0 || pressed == kSalir) return;
   }
