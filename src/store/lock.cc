@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,11 @@
 namespace store {
 
 bool lockDataDir(const std::string& dataDir, std::string& message) {
+  struct stat st;
+  if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {
+    message = "orvi: the data directory " + dataDir + " does not exist";
+    return false;
+  }
   std::string path = dataDir + "/" + kLockFileName;
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
