@@ -3,8 +3,8 @@
 #include <string>
 
 #include "alumnos/alumnos.h"
-#include "app/printer.h"
 #include "platform/graphics.h"
+#include "printer/printer.h"
 #include "ui/listing.h"
 
 namespace alumnos {
@@ -36,7 +36,7 @@ void drawRow(const AlumnoRec& r, int y) {
 }  // namespace
 
 void printAlumnos(const AlumnoRec* start) {
-  ui::printRegister(app::printer(), start, [](const AlumnoRec& r, auto& line) {
+  ui::printRegister(printer::stream(), start, [](const AlumnoRec& r, auto& line) {
     auto number = [&](std::string_view label, uint8_t value) {
       line(label, std::to_string(static_cast<unsigned>(value)));
     };

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/interactive.h"
-#include "app/printer.h"
 #include "app/registers.h"
 #include "app/settings.h"
 #include "platform/backend.h"
@@ -25,6 +24,7 @@
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/sdl_window.h"
+#include "printer/printer.h"
 #include "store/lock.h"
 #include "store/record_file.h"
 #include "store/runtime_error.h"
@@ -199,7 +199,7 @@ int runProgram(const CommandLine& cl) {
   setCurrentSettings(s);
   platform::installQuitSignals();
 
-  openPrinter(cl.dataDir, s.printer);
+  printer::openStream(cl.dataDir, s.printer);
 
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);

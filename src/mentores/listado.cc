@@ -2,9 +2,9 @@
 // a page, and prints the whole register on the printer stream.
 #include <string_view>
 
-#include "app/printer.h"
 #include "mentores/mentores.h"
 #include "platform/graphics.h"
+#include "printer/printer.h"
 #include "ui/listing.h"
 
 namespace mentores {
@@ -38,7 +38,7 @@ void drawRow(const MentorRec& r, int y) {
 }  // namespace
 
 void printMentores(const MentorRec* start) {
-  ui::printRegister(app::printer(), start, [](const MentorRec& r, auto& line) {
+  ui::printRegister(printer::stream(), start, [](const MentorRec& r, auto& line) {
     line("Matricula: ", r.matricula.view());
     line("Nombre: ", r.nombre.view());
     line("Apellido Paterno: ", r.apellidoPaterno.view());

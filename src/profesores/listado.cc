@@ -1,8 +1,8 @@
 // LISTADO TUTOR and LISTADO ASESOR: page through a teacher register read back
 // from its data file, 21 to a page, and print the whole register on the
 // printer stream, five lines a teacher.
-#include "app/printer.h"
 #include "platform/graphics.h"
+#include "printer/printer.h"
 #include "profesores/profesores.h"
 #include "ui/listing.h"
 
@@ -30,7 +30,7 @@ void drawRow(const Rec& r, int y) {
 
 template <typename Rec>
 void print(const Rec* start) {
-  ui::printRegister(app::printer(), start, [](const Rec& r, auto& line) {
+  ui::printRegister(printer::stream(), start, [](const Rec& r, auto& line) {
     line("R.F.C.: ", r.rfc.view());
     line("Nombre: ", r.nombre.view());
     line("Formacion Prof.: ", r.formacionProfesional.view());

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/printer.h"
 #include "platform/graphics.h"
 #include "platform/key_script.h"
+#include "printer/printer.h"
 #include "support/fake_backend.h"
 #include "support/screen_probe.h"
 
@@ -58,7 +58,7 @@ class ScriptBackend : public FakeBackend {
   std::multimap<long, std::string> shotAt_;
 };
 
-class CapturePrinter : public app::Printer {
+class CapturePrinter : public printer::Printer {
  public:
   void beginPrintout() override { ++printouts; }
   void printLine(std::string_view cp437) override { lines.emplace_back(cp437); }

@@ -1,7 +1,7 @@
 // The printer stream: a file opened for appending at start-up, or a command
 // started for each printout with the text on its standard input. Text goes
 // out as UTF-8 with CR LF line ends; any failure is a run-time error.
-#include "app/printer.h"
+#include "printer/printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace app {
+namespace printer {
 
 namespace {
 
@@ -138,7 +138,7 @@ Printer* override = nullptr;
 
 }  // namespace
 
-void openPrinter(const std::string& dataDir, const std::string& setting) {
+void openStream(const std::string& dataDir, const std::string& setting) {
   if (!setting.empty() && setting[0] == '|') {
     std::string command = setting.substr(1);
     if (command.find_first_not_of(" \t") == std::string::npos) {
@@ -154,14 +154,14 @@ void openPrinter(const std::string& dataDir, const std::string& setting) {
   opened() = std::make_unique<FilePrinter>(fd);
 }
 
-void setPrinter(Printer* p) {
+void setStream(Printer* p) {
   override = p;
 }
 
-Printer& printer() {
+Printer& stream() {
   if (override != nullptr) return *override;
   if (!opened()) store::runtimeError(EBADF, "printer");
   return *opened();
 }
 
-}  // namespace app
+}  // namespace printer

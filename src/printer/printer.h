@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace printer {
 
 class Printer {
  public:
@@ -20,14 +20,15 @@ class Printer {
   virtual void endPrintout() = 0;
 };
 
-// The program's printer, opened at start-up.
-Printer& printer();
+// The program's printer stream, opened at start-up.
+Printer& stream();
 
 // Opens the printer stream for the `printer` setting: empty for LPT1.txt in
 // dataDir, a file path (relative to dataDir) opened for appending, or
 // "|COMMAND" run once per printout. A failure ends the program.
-void openPrinter(const std::string& dataDir, const std::string& setting);
-// Makes p the program's printer (tests); nullptr goes back to the opened one.
-void setPrinter(Printer* p);
+void openStream(const std::string& dataDir, const std::string& setting);
+// Makes p the program's printer stream (tests); nullptr goes back to the
+// opened one.
+void setStream(Printer* p);
 
-}  // namespace app
+}  // namespace printer
