@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/shared_files.h"
+
 namespace store {
 
 bool lockDataDir(const std::string& dataDir, std::string& message) {
@@ -20,7 +22,7 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     return false;
   }
   std::string path = dataDir + "/" + kLockFileName;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = openShared(path, O_RDWR);
   if (fd < 0) {
     message = "orvi: cannot open " + path + ": " + std::strerror(errno);
     return false;

@@ -119,8 +119,8 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(d.read("alumnos.dat"), alumnos);
   EXPECT_EQ(d.read("tutor.dat"), zeroLinks(tutor));  // saved before the failure
   EXPECT_EQ(entries(d.data()),
-            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "mentor.dat",
-                                      "orvi.conf", "orvi.lock", "tutor.dat"}));
+            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "backups",
+                                      "mentor.dat", "orvi.conf", "orvi.lock", "tutor.dat"}));
 }
 
 TEST(Startup, SecondProgramOnTheSameDataIsRefused) {
