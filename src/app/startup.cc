@@ -28,9 +28,11 @@
 #include "platform/key_script.h"
 #include "platform/sdl_window.h"
 #include "printer/printer.h"
+#include "store/backups.h"
 #include "store/lock.h"
 #include "store/record_file.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 namespace app {
 
@@ -214,10 +216,16 @@ int runProgram(const CommandLine& cl) {
     }
   }
 
+  // What the program creates in the data directory is shared like the data
+  // files there; temporary files a killed run left are removed under the lock.
+  store::useModeOfDataFiles(cl.dataDir,
+                            {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
   if (!store::lockDataDir(cl.dataDir, message)) {
     say(message);
     return kUsageExit;
   }
+  store::removeStaleTempFiles(cl.dataDir,
+                              {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
 
   Settings s;
   if (!readSettings(cl.dataDir, s, message)) {
@@ -242,6 +250,11 @@ int runProgram(const CommandLine& cl) {
     }
   }
   setCurrentSettings(s);
+  // Dated by the program's date, which a headless run may set.
+  store::setBackups(s.backups, [] {
+    platform::Date d = platform::today();
+    return store::Day{d.year, d.month, d.day};
+  });
   platform::installQuitSignals();
 
   std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);

@@ -16,6 +16,7 @@
 
 #include "platform/cp437.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 extern char** environ;
 
@@ -149,7 +150,7 @@ void openStream(const std::string& dataDir, const std::string& setting) {
   }
   std::string path = setting.empty() ? kDefaultPrinterFile : setting;
   if (path[0] != '/') path = dataDir + "/" + path;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = store::openShared(path, O_WRONLY | O_APPEND);
   if (fd < 0) store::runtimeError(errno, "printer");
   opened() = std::make_unique<FilePrinter>(fd);
 }
