@@ -7,12 +7,13 @@
 #include <cairo-pdf.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <locale.h>
 #include <pango/pangocairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -26,7 +27,7 @@ namespace printer {
 namespace {
 
 // Page geometry in points.
-constexpr double kMarginLeft = 56.7;  // 20 mm
+constexpr double kMarginLeft = 56.7;   // 20 mm
 constexpr double kMarginRight = 42.5;  // 15 mm
 constexpr double kMarginTop = 42.5;
 constexpr double kMarginBottom = 42.5;
@@ -77,9 +78,8 @@ struct Deleter {
 using SurfacePtr =
     std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
 using CairoPtr = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
-using FontPtr =
-    std::unique_ptr<PangoFontDescription,
-                    Deleter<PangoFontDescription, pango_font_description_free>>;
+using FontPtr = std::unique_ptr<PangoFontDescription,
+                                Deleter<PangoFontDescription, pango_font_description_free>>;
 template <typename T>
 void unref(T* o) {
   g_object_unref(o);
@@ -181,21 +181,20 @@ Paper paperOfSize(int widthMm, int heightMm) {
 }
 
 Paper localePaper() {
-  locale_t loc = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
-  if (loc == static_cast<locale_t>(0)) return kA4;
+  // Only the paper category is taken from the environment; nothing else in
+  // the program reads it. (newlocale would do without the global change, but
+  // loses memory when LOCPATH is set.)
+  if (std::setlocale(LC_PAPER, "") == nullptr) return kA4;
   // glibc hands these numbers back in the pointer itself.
-  auto mm = [&](nl_item item) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo_l(item, loc)));
+  auto mm = [](nl_item item) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(item)));
   };
-  Paper p = paperOfSize(mm(_NL_PAPER_WIDTH), mm(_NL_PAPER_HEIGHT));
-  freelocale(loc);
-  return p;
+  return paperOfSize(mm(_NL_PAPER_WIDTH), mm(_NL_PAPER_HEIGHT));
 }
 
 std::string pdfBaseName(std::string_view registerName, const PrintTime& t) {
-  return std::string(registerName) + "-" + std::to_string(t.year) + "-" + twoDigits(t.month) +
-         "-" + twoDigits(t.day) + "-" + twoDigits(t.hour) + twoDigits(t.minute) +
-         twoDigits(t.second);
+  return std::string(registerName) + "-" + std::to_string(t.year) + "-" + twoDigits(t.month) + "-" +
+         twoDigits(t.day) + "-" + twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second);
 }
 
 int writePdf(int fd, const PdfPrintout& p) {

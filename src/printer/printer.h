@@ -40,8 +40,7 @@ Printer& stream();
 // dataDir, a file path (relative to dataDir) opened for appending,
 // "|COMMAND" run once per printout, or "pdf" for a PDF file per printout in
 // dataDir/impresiones, stamped by `clock`. A failure ends the program.
-void openStream(const std::string& dataDir, const std::string& setting,
-                Clock clock = systemTime);
+void openStream(const std::string& dataDir, const std::string& setting, Clock clock = systemTime);
 // Makes p the program's printer stream (tests); nullptr goes back to the
 // opened one.
 void setStream(Printer* p);

@@ -28,12 +28,14 @@ using namespace e2e;
 // ---- Records from elsewhere, with letters of code page 437 ---------------
 
 // "Peña", "Núñez", "José" and "Ibáñez" as the data files hold them.
-const char* const kNames[] = {"Pe\xa4"
-                              "a",
-                              "N\xa3\xa4"
-                              "ez",
-                              "Jos\x82", "Ib\xa0\xa4"
-                                         "ez"};
+const char* const kNames[] = {
+    "Pe\xa4"
+    "a",
+    "N\xa3\xa4"
+    "ez",
+    "Jos\x82",
+    "Ib\xa0\xa4"
+    "ez"};
 
 template <typename Rec, typename Fill>
 std::string records(int n, Fill fill) {
@@ -128,8 +130,8 @@ std::vector<std::string> pdfBody(const fs::path& pdf, const std::string& heading
       ADD_FAILURE() << "page " << p + 1 << " is empty";
       continue;
     }
-    EXPECT_EQ(lines[0], heading + " Pagina " + std::to_string(p + 1) + " de " +
-                            std::to_string(pages.size()));
+    EXPECT_EQ(lines[0],
+              heading + " Pagina " + std::to_string(p + 1) + " de " + std::to_string(pages.size()));
     body.insert(body.end(), lines.begin() + 1, lines.end());
   }
   return body;
@@ -218,8 +220,8 @@ TEST(PrinterE2E, AMissingFontEndsTheRunAsAPrinterFailureAndKeepsTheData) {
     ScopedEnv fonts("FONTCONFIG_FILE", conf.string());
     // A tutor added first, then the students printed.
     r = dir.run(login() + menuEntry("{Enter}", kAltas) +
-                "pera750615kl3{Enter}Eva{Up}{Enter}{Enter}{Esc}" +
-                menuEntry("{Right}", kListado) + "{Right}{Enter}{Enter}{Esc}" + kQuit);
+                "pera750615kl3{Enter}Eva{Up}{Enter}{Enter}{Esc}" + menuEntry("{Right}", kListado) +
+                "{Right}{Enter}{Enter}{Esc}" + kQuit);
   }
   EXPECT_EQ(r.exitCode, ENOENT) << r.err;
   EXPECT_NE(r.err.find("Runtime error 2 at printer.\n"), std::string::npos) << r.err;

@@ -56,9 +56,10 @@ std::vector<std::string> records(int n) {
   std::vector<std::string> lines;
   for (int r = 0; r < n; ++r) {
     lines.push_back("Matricula: 981H2" + std::to_string(100 + r));
-    lines.push_back("Nombre: Pe\xa4"
-                    "a  N\xa3\xa4"
-                    "ez \x82\xe1\xe0\xb3\x9b");
+    lines.push_back(
+        "Nombre: Pe\xa4"
+        "a  N\xa3\xa4"
+        "ez \x82\xe1\xe0\xb3\x9b");
     for (int i = 3; i < 19; ++i) lines.push_back("Campo " + std::to_string(i) + ": valor");
     lines.push_back("");
   }
@@ -108,8 +109,8 @@ TEST(PdfPaper, LetterForTheLetterSizeAndA4ForEveryOther) {
     int widthMm, heightMm;
     const char* paper;
   };
-  for (const Case& c : {Case{210, 297, "A4"}, Case{216, 279, "Letter"}, Case{216, 356, "A4"},
-                        Case{0, 0, "A4"}}) {
+  for (const Case& c :
+       {Case{210, 297, "A4"}, Case{216, 279, "Letter"}, Case{216, 356, "A4"}, Case{0, 0, "A4"}}) {
     EXPECT_STREQ(printer::paperOfSize(c.widthMm, c.heightMm).name, c.paper)
         << c.widthMm << " x " << c.heightMm;
   }
