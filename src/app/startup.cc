@@ -170,6 +170,24 @@ void emergencySave(const char* failedFile) {
   if (programRegisters()) saveChangedRegisters(*programRegisters(), failedFile);
 }
 
+// Printouts are stamped with the local time; a headless run with a fixed
+// date counts their time of day from midnight on its virtual clock, so that
+// its PDF names and headings come out the same on every run.
+printer::Clock printClock(const CommandLine& cl) {
+  if (!cl.headless || !cl.today) return printer::systemTime;
+  const platform::Date d = *cl.today;
+  return [d] {
+    auto* headless = dynamic_cast<platform::HeadlessBackend*>(platform::backend());
+    const uint64_t s = headless != nullptr ? headless->nowMs() / 1000 : 0;
+    return printer::PrintTime{d.year,
+                              d.month,
+                              d.day,
+                              static_cast<int>(s / 3600 % 24),
+                              static_cast<int>(s / 60 % 60),
+                              static_cast<int>(s % 60)};
+  };
+}
+
 }  // namespace
 
 void saveChangedRegisters(Registers& r, const char* failedFile) {
@@ -283,7 +301,7 @@ int runProgram(const CommandLine& cl) {
     }
   }
 
-  printer::openStream(cl.dataDir, s.printer);
+  printer::openStream(cl.dataDir, s.printer, printClock(cl));
 
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
