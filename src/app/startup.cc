@@ -20,7 +20,6 @@
 #include "app/data_dir.h"
 #include "app/interactive.h"
 #include "app/new_password.h"
-#include "app/printer.h"
 #include "app/registers.h"
 #include "app/settings.h"
 #include "platform/backend.h"
@@ -28,9 +27,12 @@
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/sdl_window.h"
+#include "printer/printer.h"
+#include "store/backups.h"
 #include "store/lock.h"
 #include "store/record_file.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 namespace app {
 
@@ -168,6 +170,24 @@ void emergencySave(const char* failedFile) {
   if (programRegisters()) saveChangedRegisters(*programRegisters(), failedFile);
 }
 
+// Printouts are stamped with the local time; a headless run with a fixed
+// date counts their time of day from midnight on its virtual clock, so that
+// its PDF names and headings come out the same on every run.
+printer::Clock printClock(const CommandLine& cl) {
+  if (!cl.headless || !cl.today) return printer::systemTime;
+  const platform::Date d = *cl.today;
+  return [d] {
+    auto* headless = dynamic_cast<platform::HeadlessBackend*>(platform::backend());
+    const uint64_t s = headless != nullptr ? headless->nowMs() / 1000 : 0;
+    return printer::PrintTime{d.year,
+                              d.month,
+                              d.day,
+                              static_cast<int>(s / 3600 % 24),
+                              static_cast<int>(s / 60 % 60),
+                              static_cast<int>(s % 60)};
+  };
+}
+
 }  // namespace
 
 void saveChangedRegisters(Registers& r, const char* failedFile) {
@@ -214,10 +234,16 @@ int runProgram(const CommandLine& cl) {
     }
   }
 
+  // What the program creates in the data directory is shared like the data
+  // files there; temporary files a killed run left are removed under the lock.
+  store::useModeOfDataFiles(cl.dataDir,
+                            {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
   if (!store::lockDataDir(cl.dataDir, message)) {
     say(message);
     return kUsageExit;
   }
+  store::removeStaleTempFiles(cl.dataDir,
+                              {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
 
   Settings s;
   if (!readSettings(cl.dataDir, s, message)) {
@@ -242,6 +268,11 @@ int runProgram(const CommandLine& cl) {
     }
   }
   setCurrentSettings(s);
+  // Dated by the program's date, which a headless run may set.
+  store::setBackups(s.backups, [] {
+    platform::Date d = platform::today();
+    return store::Day{d.year, d.month, d.day};
+  });
   platform::installQuitSignals();
 
   std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
@@ -270,7 +301,7 @@ int runProgram(const CommandLine& cl) {
     }
   }
 
-  openPrinter(cl.dataDir, s.printer);
+  printer::openStream(cl.dataDir, s.printer, printClock(cl));
 
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
