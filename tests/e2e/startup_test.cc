@@ -195,12 +195,11 @@ TEST(Startup, HugeKeyScriptIsReadInLittleMemoryAndABadItemQuotedShort) {
   EXPECT_LT(peakKb, static_cast<long>(4 * bytes / 1024 + (192 << 10)));
 }
 
-TEST(Startup, NoPasswordSetStopsBeforeTouchingData) {
+TEST(Startup, NoPasswordSetAndAQuitRequestTouchesNoData) {
   DataDir d(false);
   e2e::RunResult r = d.run("{quit}");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("--set-password"), std::string::npos) << r.err;
-  for (const auto& name : kDataFiles) EXPECT_FALSE(fs::exists(d.file(name))) << name;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.lock"});
 }
 
 TEST(Startup, UnknownOptionIsAUsageError) {
