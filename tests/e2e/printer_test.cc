@@ -1,7 +1,8 @@
 // Printouts as PDF through the real program: for every register the text
 // read back from the PDF equals the text printout of the same records, every
-// page has its heading, two printouts make two files, the locale's Letter
-// paper, and a missing font failing as a printer does without losing data.
+// page has its heading, two printouts make two files, the stamp of a
+// headless run, the locale's Letter paper, and a missing font failing as a
+// printer does without losing data.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -179,6 +180,22 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
       EXPECT_EQ(pdfBody(f, heading + " 24/12/2026 00:00"), pdf_text::textLines(printout));
     }
   }
+}
+
+TEST(PrinterE2E, AHeadlessRunStampsPrintoutsByItsVirtualClock) {
+  const Register& reg = registers()[2];
+  DataDir dir;
+  dir.write(reg.file, reg.bytes);
+  usePdf(dir);
+  // An hour, two minutes and three seconds of program time before printing.
+  expectCleanRun(dir.run(login() + menuEntry(reg.toMenu, kListado) +
+                         "{Right}{wait 3723000}{Enter}{Enter}{Esc}" + kQuit));
+  const std::vector<fs::path> files = pdfsIn(dir);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "tutores-2002-03-05-010203.pdf");
+  const std::vector<std::string> pages = pdf_text::pagesOf(files[0]);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pdf_text::textLines(pages[0]).at(0), "TUTORES 05/03/2002 01:02 Pagina 1 de 2");
 }
 
 TEST(PrinterE2E, LetterPaperWhereTheLocaleSaysSo) {
