@@ -307,7 +307,9 @@ class PdfPrinter : public Printer {
     // The name is taken first, so that no later printout can have it.
     const std::string base = dir_ + "/" + pdfBaseName(printout_.registerName, printout_.time);
     for (int n = 1;; ++n) {
-      path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".pdf";
+      path = base;
+      if (n > 1) path.append("-").append(std::to_string(n));
+      path.append(".pdf");
       int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd >= 0) {
         ::close(fd);

@@ -20,6 +20,7 @@
 #include "printer/pdf_printout.h"
 #include "printer/write_all.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 extern char** environ;
 
@@ -150,7 +151,7 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
   }
   std::string path = setting.empty() ? kDefaultPrinterFile : setting;
   if (path[0] != '/') path = dataDir + "/" + path;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = store::openShared(path, O_WRONLY | O_APPEND);
   if (fd < 0) store::runtimeError(errno, "printer");
   opened() = std::make_unique<FilePrinter>(fd);
 }

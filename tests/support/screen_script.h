@@ -32,7 +32,7 @@ class ScriptBackend : public FakeBackend {
     platform::KeyScript ks;
     std::string error;
     ASSERT_TRUE(platform::parseKeyScript(text, ks, error)) << error;
-    for (const auto& item : ks.items) {
+    for (const auto& item : ks.items()) {
       if (item.kind == platform::KeyScript::Item::kKey) {
         type({item.byte});
         ++typed_;
