@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "store/runtime_error.h"
+#include "ui/editors.h"
 
 namespace app {
 
@@ -32,7 +33,8 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-void parseConf(std::istream& in, Settings& out) {
+// False with a message for a value the program cannot work with.
+bool parseConf(std::istream& in, Settings& out, std::string& error) {
   std::string line;
   while (std::getline(in, line)) {
     std::string t = trim(line);
@@ -51,8 +53,18 @@ void parseConf(std::istream& in, Settings& out) {
       }
     } else if (key == "printer") {
       out.printer = value;
+    } else if (key == "letters") {
+      if (value == "ascii") {
+        out.letters = rules::Letters::kAscii;
+      } else if (value == "es") {
+        out.letters = rules::Letters::kEs;
+      } else {
+        error = "orvi: orvi.conf: letters is ascii or es, not \"" + value + "\"";
+        return false;
+      }
     }
   }
+  return true;
 }
 
 bool ensureSodium() {
@@ -110,8 +122,7 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
   }
   ::close(fd);
   std::istringstream in(text);
-  parseConf(in, out);
-  return true;
+  return parseConf(in, out, error);
 }
 
 Settings loadSettings(const std::string& dataDir) {
@@ -129,6 +140,7 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
     text += "password = " + settings.passwordLowerHash + " " + settings.passwordUpperHash + "\n";
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
+  if (settings.letters == rules::Letters::kEs) text += "letters = es\n";
 
   std::string path = dataDir + "/" + kConfName;
   std::string tmp = dataDir + "/." + kConfName + ".tmp-" + std::to_string(getpid());
@@ -184,6 +196,7 @@ const Settings& settings() {
 }
 
 void setCurrentSettings(Settings settings) {
+  ui::setLetters(settings.letters);
   current() = std::move(settings);
 }
 

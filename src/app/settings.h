@@ -1,19 +1,22 @@
 // Settings in orvi.conf (data directory, mode 0600, "key = value" lines):
 // `password` holds Argon2id hashes of the lower-case and upper-case forms of
 // the administrator's password, never the password itself; `printer` says
-// where printouts go.
+// where printouts go; `letters` which letters the letter fields take.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "store/value_rules.h"
+
 namespace app {
 
 struct Settings {
   std::string passwordLowerHash;  // empty when no password is set
   std::string passwordUpperHash;
-  std::string printer;  // empty: LPT1.txt in the data directory
+  std::string printer;                              // empty: LPT1.txt in the data directory
+  rules::Letters letters = rules::Letters::kAscii;  // "ascii" or "es"
 };
 
 // Reads dataDir/orvi.conf; a missing file gives empty settings.
