@@ -19,9 +19,9 @@ const std::vector<std::string> kRegisterNames = {"alumnos", "mentores", "tutores
 const std::map<std::string, std::string>& synopses() {
   static const std::map<std::string, std::string> s = {
       {"orvi",
-       "usage: orvi [--data-dir DIR]\n"
+       "usage: orvi [--data-dir DIR | --user-data]\n"
        "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
-       "       orvi --set-password [--data-dir DIR]\n"
+       "       orvi --set-password [--data-dir DIR | --user-data]\n"
        "       orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"
        "       orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"
        "       orvi COMMAND --help | --help | --version\n"},
@@ -49,6 +49,7 @@ struct Parser {
   CLI::App* exportCmd = nullptr;
   CLI::App* importCmd = nullptr;
   std::string todayText;
+  std::vector<CLI::Option*> dataDirs;  // --data-dir of the program and of each subcommand
 
   explicit Parser(CommandLine& cl) {
     app.formatter(std::make_shared<Formatter>());
@@ -99,10 +100,15 @@ struct Parser {
         ->disable_flag_override();
   }
 
-  static void dataDirOption(CLI::App& a, CommandLine& cl) {
-    a.add_option("--data-dir", cl.dataDir, "where the data files and orvi.conf live (default: .)")
-        ->type_name("DIR")
-        ->check(kNonEmpty);
+  void dataDirOption(CLI::App& a, CommandLine& cl) {
+    dataDirs.push_back(a.add_option("--data-dir", cl.dataDir,
+                                    "where the data files and orvi.conf live (default: .)")
+                           ->type_name("DIR")
+                           ->check(kNonEmpty));
+    a.add_flag("--user-data", cl.userData,
+               "keep them in $XDG_DATA_HOME/orvi (~/.local/share/orvi), made on first start; "
+               "--data-dir overrides it")
+        ->disable_flag_override();
   }
 
   static void registerOption(CLI::App& a, CommandLine& cl) {
@@ -166,6 +172,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   if (cl.setPassword && cl.headless) {
     error = "--set-password and --headless do not go together";
     return false;
+  }
+  for (const CLI::Option* o : p.dataDirs) {
+    if (o->count() > 0) cl.userData = false;
   }
   out = std::move(cl);
   return true;

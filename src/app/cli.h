@@ -15,6 +15,7 @@ struct CommandLine {
   enum class Command { kRun, kExport, kImport };
   Command command = Command::kRun;
   std::string dataDir = ".";
+  bool userData = false;  // --user-data without --data-dir: the user's data directory
   bool headless = false;
   std::string keysFile;
   std::string shotsDir;                 // empty: no screenshots

@@ -33,7 +33,7 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// False with a message for a value the program cannot work with.
+// False with a message for a value that cannot be used.
 bool parseConf(std::istream& in, Settings& out, std::string& error) {
   std::string line;
   while (std::getline(in, line)) {
@@ -53,13 +53,20 @@ bool parseConf(std::istream& in, Settings& out, std::string& error) {
       }
     } else if (key == "printer") {
       out.printer = value;
+    } else if (key == "backups") {
+      if (value.empty() || value.size() > 6 ||
+          value.find_first_not_of("0123456789") != value.npos) {
+        error = "backups wants a number of days (0 turns backups off), not \"" + value + "\"";
+        return false;
+      }
+      out.backups = std::stoi(value);
     } else if (key == "letters") {
       if (value == "ascii") {
         out.letters = rules::Letters::kAscii;
       } else if (value == "es") {
         out.letters = rules::Letters::kEs;
       } else {
-        error = "orvi: orvi.conf: letters is ascii or es, not \"" + value + "\"";
+        error = "letters is ascii or es, not \"" + value + "\"";
         return false;
       }
     }
@@ -122,7 +129,12 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
   }
   ::close(fd);
   std::istringstream in(text);
-  return parseConf(in, out, error);
+  std::string bad;
+  if (!parseConf(in, out, bad)) {
+    error = "orvi: " + path + ": " + bad;
+    return false;
+  }
+  return true;
 }
 
 Settings loadSettings(const std::string& dataDir) {
@@ -141,6 +153,9 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
   if (settings.letters == rules::Letters::kEs) text += "letters = es\n";
+  if (settings.backups != store::kDefaultBackupDays) {
+    text += "backups = " + std::to_string(settings.backups) + "\n";
+  }
 
   std::string path = dataDir + "/" + kConfName;
   std::string tmp = dataDir + "/." + kConfName + ".tmp-" + std::to_string(getpid());

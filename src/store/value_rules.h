@@ -188,9 +188,13 @@ constexpr const Field* findField(std::span<const Field> fields, std::string_view
   return nullptr;
 }
 // The most characters the screens store in the field named `name`.
+// (A loop of its own: GCC's sanitizer builds do not take a pointer test in a
+// constant expression.)
 constexpr std::size_t maxLenOf(std::span<const Field> fields, std::string_view name) {
-  const Field* f = findField(fields, name);
-  return f != nullptr ? f->maxLen : 0;
+  for (const Field& f : fields) {
+    if (f.name == name) return f.maxLen;
+  }
+  return 0;
 }
 
 }  // namespace rules
