@@ -23,11 +23,12 @@ namespace {
 
 constexpr Uint32 kWaitSliceMs = 100;
 
-// Text input as key bytes. What code page 437 lacks is dropped, and so is
-// what it keeps in the control range (U+266A is byte 13, for example), so
-// that typed text can never be Enter, Backspace or Esc.
+// Text input as key bytes. What code page 437 lacks is dropped (a letter
+// and a combining mark count as one accented letter), and so is what it
+// keeps in the control range (U+266A is byte 13, for example), so that typed
+// text can never be Enter, Backspace or Esc.
 void typeText(const char* utf8, std::deque<uint8_t>& keys) {
-  for (char c : cp437::fromUtf8(utf8, '\0')) {
+  for (char c : cp437::fromTypedUtf8(utf8)) {
     auto b = static_cast<uint8_t>(c);
     if (b >= 0x20 && b != 0x7F) keys.push_back(b);
   }
