@@ -2,6 +2,7 @@
 // key script answers, on a virtual clock so that runs take no real time.
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/graphics.h"
@@ -138,6 +139,23 @@ uint8_t HeadlessBackend::readKey() {
 
 void HeadlessBackend::delay(unsigned ms) {
   nowMs_ += ms;
+}
+
+// A blink step ends early unless a wait at the head of the script runs past
+// it. Nothing is carried out here: shots are taken at the poll that follows,
+// so that they show a field between two blinks, as the poll always has.
+bool HeadlessBackend::waitForKey(unsigned ms) {
+  const uint64_t stepEnd = nowMs_ + ms;
+  if (!quitRequested() && next_ < script_.items.size() &&
+      script_.items[next_].kind == KeyScript::Item::kWait) {
+    armHeadWait();
+    if (*waitUntil_ > stepEnd) {
+      nowMs_ = stepEnd;
+      return false;
+    }
+    nowMs_ = std::max(nowMs_, *waitUntil_);
+  }
+  return true;
 }
 
 Date HeadlessBackend::today() {

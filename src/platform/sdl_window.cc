@@ -428,10 +428,23 @@ uint8_t SdlWindowBackend::readKey() {
 }
 
 void SdlWindowBackend::delay(unsigned ms) {
+  waitEvents(ms, false);
+}
+
+bool SdlWindowBackend::waitForKey(unsigned ms) {
+  // Keys already waiting (a fast typist, a paste) are taken without showing
+  // each blink: the poll before each read shows what every key drew.
+  pollEvents();
+  if (keys_.empty() && !quitRequested()) waitEvents(ms, true);
+  return !keys_.empty() || quitRequested();
+}
+
+void SdlWindowBackend::waitEvents(unsigned ms, bool untilKey) {
   presentIfChanged();
   Uint64 deadline = SDL_GetTicks64() + ms;
   for (;;) {
     if (quitRequested()) return;  // the next key wait unwinds
+    if (untilKey && !keys_.empty()) return;
     Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
     Uint32 slice = static_cast<Uint32>(std::min<Uint64>(deadline - now, kWaitSliceMs));
