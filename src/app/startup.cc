@@ -204,10 +204,7 @@ int runProgram(const CommandLine& cl) {
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  store::openRegister(regs->tutorFile, regs->tutores);
-  store::openRegister(regs->asesorFile, regs->asesores);
-  store::openRegister(regs->mentorFile, regs->mentores);
-  store::openRegister(regs->alumnoFile, regs->alumnos);
+  openRegisters(*regs);
   store::setEmergencySave(emergencySave);
 
   std::unique_ptr<platform::Backend> backend;
