@@ -94,8 +94,7 @@ void openRegisters(Registers& r) {
                replayed, replayed == 1 ? "" : "s", store::kJournalFileName,
                torn ? " (its unfinished last entry was ignored)" : "");
   if (copied) {
-    std::fprintf(stderr, "orvi: the journal as found is kept in %s\n",
-                 store::kUnreplayedFileName);
+    std::fprintf(stderr, "orvi: the journal as found is kept in %s\n", store::kUnreplayedFileName);
   }
 }
 

@@ -273,8 +273,8 @@ void Journal::saved(uint8_t n) {
 void Journal::appendDurably(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                         end_ + static_cast<off_t>(done));
+    ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, end_ + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(errno);
     if (n == 0) fail(kShortWrite);

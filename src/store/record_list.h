@@ -17,11 +17,11 @@
 template <typename Rec>
 class ListObserver {
  public:
-  virtual void appended(const Rec& r) = 0;       // r was just linked last
-  virtual void unlinking(const Rec& r) = 0;      // r is about to be taken out
+  virtual void appended(const Rec& r) = 0;        // r was just linked last
+  virtual void unlinking(const Rec& r) = 0;       // r is about to be taken out
   virtual void changedInPlace(const Rec& r) = 0;  // r's bytes were just changed
-  virtual void saving() = 0;                     // the file is about to be rewritten
-  virtual void saved() = 0;                      // the file now holds the list
+  virtual void saving() = 0;                      // the file is about to be rewritten
+  virtual void saved() = 0;                       // the file now holds the list
 
  protected:
   ~ListObserver() = default;
