@@ -48,32 +48,12 @@ void openRegisters(Registers& r) {
   r.alumnoJournal.open(r.journal.recoveryOf(kRegAlumnos));
   if (!found) return;
 
-  r.journal.beginReplay();
-  std::size_t replayed = 0;
-  for (const store::JournalEntry& e : r.journal.entriesToReplay()) {
-    bool fits = false;
-    switch (e.reg) {
-      case kRegTutores:
-        fits = r.tutorJournal.replay(e);
-        break;
-      case kRegAsesores:
-        fits = r.asesorJournal.replay(e);
-        break;
-      case kRegAlumnos:
-        fits = r.alumnoJournal.replay(e);
-        break;
-      case kRegMentores:
-        fits = r.mentorJournal.replay(e);
-        break;
-    }
-    if (!fits) {
-      std::fprintf(stderr,
-                   "orvi: change %zu of %s does not fit %s; it and the changes after it were "
-                   "not replayed\n",
-                   replayed + 1, store::kJournalFileName, fileNameOf(e.reg));
-      break;
-    }
-    ++replayed;
+  const std::size_t replayed = r.journal.replay();
+  if (r.journal.misfit() != 0) {
+    std::fprintf(stderr,
+                 "orvi: change %zu of %s does not fit %s; it and the changes after it were "
+                 "not replayed\n",
+                 replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()));
   }
   const bool torn = r.journal.endedTorn();
   const bool damaged = r.journal.damaged();
@@ -89,7 +69,7 @@ void openRegisters(Registers& r) {
     std::fprintf(stderr, "orvi: %s is damaged; what follows the damage was not replayed\n",
                  store::kJournalFileName);
   }
-  const bool copied = r.journal.endReplay(replayed);
+  const bool copied = r.journal.endReplay();
   std::fprintf(stderr, "orvi: the last run was cut short; recovered %zu change%s from %s%s\n",
                replayed, replayed == 1 ? "" : "s", store::kJournalFileName,
                torn ? " (its unfinished last entry was ignored)" : "");

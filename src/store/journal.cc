@@ -51,8 +51,10 @@ Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void Journal::addRegister(uint8_t n, std::string dataFile, std::size_t recordSize) {
+void Journal::addRegister(uint8_t n, std::string dataFile, std::size_t recordSize,
+                          JournalReplayer& replayer) {
   Register& r = reg(n);
+  r.replayer = &replayer;
   r.path = std::move(dataFile);
   r.recordSize = recordSize;
   r.known = true;
@@ -206,14 +208,23 @@ RegisterRecovery Journal::recoveryOf(uint8_t n) const {
   return reg(n).recovery;
 }
 
-void Journal::beginReplay() {
+std::size_t Journal::replay() {
   replaying_ = true;
+  std::size_t done = 0;
+  for (const JournalEntry& e : toReplay_) {
+    if (!reg(e.reg).replayer->replay(e)) {
+      misfit_ = e.reg;
+      break;
+    }
+    ++done;
+  }
+  replaying_ = false;
+  return done;
 }
 
-bool Journal::endReplay(std::size_t replayed) {
-  replaying_ = false;
+bool Journal::endReplay() {
   if (!foundJournal_) return false;
-  bool leftOut = damaged_ || replayed < toReplay_.size();
+  bool leftOut = damaged_ || misfit_ != 0;
   for (const Register& r : regs_) leftOut = leftOut || r.recovery.foreign;
   if (leftOut) keepCopy();
   rewrite();

@@ -54,6 +54,16 @@ struct RegisterRecovery {
   bool foreign = false;
 };
 
+// A register's side of replaying: carries out one journaled change of its
+// register, or says it does not fit the list.
+class JournalReplayer {
+ public:
+  virtual bool replay(const JournalEntry& e) = 0;
+
+ protected:
+  ~JournalReplayer() = default;
+};
+
 class Journal {
  public:
   static constexpr std::size_t kHeaderBytes = 140;
@@ -65,31 +75,35 @@ class Journal {
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
-  // Makes register `reg` (1 to 4) known: its data file and record size.
-  void addRegister(uint8_t reg, std::string dataFile, std::size_t recordSize);
+  // Makes register `reg` (1 to 4) known: its data file, record size and
+  // who replays its changes.
+  void addRegister(uint8_t reg, std::string dataFile, std::size_t recordSize,
+                   JournalReplayer& replayer);
 
   // Start-up, before the registers load: reads a journal a crashed run left,
   // if any. Returns whether there was one.
   bool open();
   RegisterRecovery recoveryOf(uint8_t reg) const;
-  // The whole, checked entries of the journal found, in order; only
-  // registers whose recovery says replay.
-  const std::vector<JournalEntry>& entriesToReplay() const { return toReplay_; }
   // The found journal ended in an entry cut short (a crash while it was
   // written), ignored.
   bool endedTorn() const { return torn_; }
   // The found journal was damaged beyond a torn last entry: its start or an
   // entry before its end does not hold together. What follows is ignored.
   bool damaged() const { return damaged_; }
-  // Start-up, after loading: the changes that follow are replays. They are
-  // kept as unsaved changes but not written.
-  void beginReplay();
-  // Start-up, after replaying the first `replayed` entries to replay: the
-  // journal on disk now holds exactly those changes (or is removed when
-  // there are none). When anything found was left out (damage, a foreign
-  // file, an entry that did not fit), the journal found is first copied to
-  // kUnreplayedFileName; returns whether it was.
-  bool endReplay(std::size_t replayed);
+  // Start-up, after loading: replays, in order, the found journal's whole
+  // entries of the registers whose recovery says replay, through their
+  // replayers, which keep them as changes not yet saved (not written
+  // again). Stops at the first that does not fit. Returns how many were
+  // replayed.
+  std::size_t replay();
+  // After replay(): the register of the entry that did not fit, or 0.
+  uint8_t misfit() const { return misfit_; }
+  // Start-up, after replaying: the journal on disk now holds exactly the
+  // replayed changes (or is removed when there are none). When anything
+  // found was left out (damage, a foreign file, an entry that did not fit),
+  // the journal found is first copied to kUnreplayedFileName; returns
+  // whether it was.
+  bool endReplay();
 
   // A change, durable on disk when this returns.
   void record(uint8_t reg, JournalOp op, uint64_t position, std::string_view recordBytes);
@@ -111,6 +125,7 @@ class Journal {
     bool known = false;
     bool reversed = false;  // the list is the file in reverse order
     std::string pending;    // encoded changes its file does not hold yet
+    JournalReplayer* replayer = nullptr;
     // From the journal found at start-up:
     RegisterRecovery recovery;
   };
@@ -138,6 +153,7 @@ class Journal {
   bool foundJournal_ = false;
   bool torn_ = false;
   bool damaged_ = false;
+  uint8_t misfit_ = 0;
   std::string found_;  // the bytes of the journal found at start-up
   std::vector<JournalEntry> toReplay_;
 };

@@ -44,11 +44,11 @@ void loadFileReversed(RecordFile& file, RecordList<Rec>& list) {
 }
 
 template <typename Rec>
-class RegisterJournal final : public ListObserver<Rec> {
+class RegisterJournal final : public ListObserver<Rec>, public JournalReplayer {
  public:
   RegisterJournal(Journal& journal, uint8_t reg, RecordFile& file, RecordList<Rec>& list)
       : journal_(journal), reg_(reg), file_(file), list_(list) {
-    journal.addRegister(reg, file.path(), sizeof(Rec));
+    journal.addRegister(reg, file.path(), sizeof(Rec), *this);
   }
   ~RegisterJournal() {
     if (list_.observer() == this) list_.setObserver(nullptr);
@@ -72,7 +72,7 @@ class RegisterJournal final : public ListObserver<Rec> {
 
   // Carries out one journaled change of this register as a screen does;
   // false (and nothing done) when it does not fit the list.
-  bool replay(const JournalEntry& e) {
+  bool replay(const JournalEntry& e) override {
     if (e.record.size() != sizeof(Rec)) return false;
     Rec rec;
     std::memcpy(static_cast<void*>(&rec), e.record.data(), sizeof(Rec));
