@@ -235,6 +235,7 @@ int runProgram(const CommandLine& cl) {
   regs->tutorFile.close();
   regs->asesorFile.close();
   regs->alumnoFile.close();
+  regs->journal.finish();
 
   store::setEmergencySave(nullptr);
   platform::setBackend(nullptr);

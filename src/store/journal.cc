@@ -263,14 +263,17 @@ void Journal::record(uint8_t n, JournalOp op, uint64_t position, std::string_vie
   reg(n).pending += e;
   if (replaying_) return;
   if (fd_ < 0) {
-    rewrite();  // a new journal: its header, then this entry
+    writeFile();  // a new journal: its header, then this entry
   } else {
     appendDurably(e);
   }
 }
 
 void Journal::saving(uint8_t n) {
-  if (fd_ < 0 || replaying_) return;
+  if (replaying_) return;
+  // Made durable even with no change pending: once the save is done the
+  // list is the file reversed, which a start after a crash must know.
+  if (fd_ < 0) writeFile();
   appendDurably(encode(n, JournalOp::kSaving, 0, {}));
 }
 
@@ -278,7 +281,11 @@ void Journal::saved(uint8_t n) {
   Register& r = reg(n);
   r.pending.clear();
   r.reversed = true;  // the list stays in the order the file now reverses
-  if (fd_ >= 0) rewrite();
+  writeFile();
+}
+
+void Journal::finish() {
+  removeFile();
 }
 
 void Journal::appendDurably(std::string_view bytes) {
@@ -296,12 +303,16 @@ void Journal::appendDurably(std::string_view bytes) {
 }
 
 void Journal::rewrite() {
-  bool pending = false;
-  for (const Register& r : regs_) pending = pending || !r.pending.empty();
-  if (!pending) {
+  bool needed = false;
+  for (const Register& r : regs_) needed = needed || !r.pending.empty() || r.reversed;
+  if (needed) {
+    writeFile();
+  } else {
     removeFile();
-    return;
   }
+}
+
+void Journal::writeFile() {
   int fd = ::open(tmpPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno);
   std::swap(fd, fd_);

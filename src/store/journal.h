@@ -99,7 +99,7 @@ class Journal {
   // After replay(): the register of the entry that did not fit, or 0.
   uint8_t misfit() const { return misfit_; }
   // Start-up, after replaying: the journal on disk now holds exactly the
-  // replayed changes (or is removed when there are none). When anything
+  // replayed changes (or is removed when it would say nothing). When anything
   // found was left out (damage, a foreign file, an entry that did not fit),
   // the journal found is first copied to kUnreplayedFileName; returns
   // whether it was.
@@ -107,9 +107,13 @@ class Journal {
 
   // A change, durable on disk when this returns.
   void record(uint8_t reg, JournalOp op, uint64_t position, std::string_view recordBytes);
-  // Around the save of register reg's file.
+  // Around the save of register reg's file. The journal stays (if only its
+  // header) until finish(): it also records which lists are their files
+  // reversed, as every list is once saved.
   void saving(uint8_t reg);
   void saved(uint8_t reg);
+  // The ordinary end, after every register was saved: removes the journal.
+  void finish();
 
   // Whether the journal file exists at the moment.
   bool active() const { return fd_ >= 0; }
@@ -134,7 +138,10 @@ class Journal {
   FileIdentity identityOf(const Register& r) const;
   std::string header() const;
   // Writes header and pending changes to a new file and renames it over the
-  // journal; removes the journal instead when nothing is pending.
+  // journal.
+  void writeFile();
+  // writeFile, or removes the journal when it would say nothing: no change
+  // pending and every list in its file's order.
   void rewrite();
   void removeFile();
   void appendDurably(std::string_view bytes);

@@ -148,6 +148,9 @@ TEST_F(JournalTest, ChangesSurviveACrashAndTheJournalGoesAtTheLastSave) {
     s->tutores.appendRecord(tutor("B"));
     s->tutores.appendRecord(tutor("C"));
     store::saveFile(s->tutorFile, s->tutores);  // file: C B A
+    // Until the ordinary end the journal says the list is its file reversed.
+    EXPECT_TRUE(fs::exists(journalPath()));
+    s->journal.finish();
     EXPECT_FALSE(fs::exists(journalPath()));
   }
   std::vector<std::string> want;
@@ -180,6 +183,7 @@ TEST_F(JournalTest, ChangesSurviveACrashAndTheJournalGoesAtTheLastSave) {
     EXPECT_EQ(contents(s->asesores), std::vector<std::string>{"X:equis"});
     store::saveFile(s->asesorFile, s->asesores);
     store::saveFile(s->tutorFile, s->tutores);
+    s->journal.finish();
     EXPECT_FALSE(fs::exists(journalPath()));
   }
 }
@@ -239,7 +243,28 @@ TEST_F(JournalTest, ACrashBetweenASaveAndItsCutBackNeitherLosesNorRepeats) {
   EXPECT_EQ(s->replayed, 0u);
   EXPECT_FALSE(s->journal.recoveryOf(1).foreign);
   EXPECT_EQ(contents(s->tutores), want);  // the saved file, read back reversed
-  EXPECT_FALSE(fs::exists(journalPath()));
+  // Nothing pending, but tutor.dat is now the list reversed.
+  EXPECT_TRUE(fs::exists(journalPath()));
+  EXPECT_EQ(fs::file_size(journalPath()), store::Journal::kHeaderBytes);
+}
+
+TEST_F(JournalTest, ASaveBeforeAnyChangeStillLeavesTheOrderKnown) {
+  std::vector<std::string> want;
+  {
+    auto s = start();
+    s->tutores.appendRecord(tutor("A"));
+    s->tutores.appendRecord(tutor("B"));
+    store::saveFile(s->tutorFile, s->tutores);
+    s->journal.finish();
+  }
+  {
+    auto s = start();  // the list B A
+    want = contents(s->tutores);
+    store::saveFile(s->tutorFile, s->tutores);  // a listing: the file A B
+  }                                             // a crash
+  auto s = start();
+  EXPECT_TRUE(s->found);
+  EXPECT_EQ(contents(s->tutores), want);
 }
 
 TEST_F(JournalTest, AFileReplacedBehindTheJournalIsNotReplayedOnto) {
