@@ -324,10 +324,7 @@ int runProgram(const CommandLine& cl) {
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  store::openRegister(regs->tutorFile, regs->tutores);
-  store::openRegister(regs->asesorFile, regs->asesores);
-  store::openRegister(regs->mentorFile, regs->mentores);
-  store::openRegister(regs->alumnoFile, regs->alumnos);
+  openRegisters(*regs);
   store::setEmergencySave(emergencySave);
 
   if (!gfx::graphicsActive()) startGraphics(*backend);
@@ -347,6 +344,7 @@ int runProgram(const CommandLine& cl) {
   regs->tutorFile.close();
   regs->asesorFile.close();
   regs->alumnoFile.close();
+  regs->journal.finish();
 
   store::setEmergencySave(nullptr);
   platform::setBackend(nullptr);
