@@ -165,6 +165,11 @@ int runProgram(const CommandLine& cl) {
       say("orvi: " + message);
       return kUsageExit;
     }
+    // Likewise a screenshot directory that cannot take the shots.
+    if (!cl.shotsDir.empty() && !platform::shotsDirWritable(cl.shotsDir, message)) {
+      say("orvi: " + message);
+      return kUsageExit;
+    }
   }
 
   if (!store::lockDataDir(cl.dataDir, message)) {
