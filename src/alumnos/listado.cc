@@ -40,6 +40,10 @@ void drawRow(const AlumnoRec& r, const ui::ListingRow& row) {
 
 }  // namespace
 
+const ui::ListingLayout& listadoLayout() {
+  return kLayout;
+}
+
 void printAlumnos(const AlumnoRec* start) {
   ui::printRegister(app::printer(), start, [](const AlumnoRec& r, auto& line) {
     auto number = [&](std::string_view label, uint8_t value) {

@@ -42,6 +42,10 @@ void drawRow(const MentorRec& r, const ui::ListingRow& row) {
 
 }  // namespace
 
+const ui::ListingLayout& listadoLayout() {
+  return kLayout;
+}
+
 void printMentores(const MentorRec* start) {
   ui::printRegister(app::printer(), start, [](const MentorRec& r, auto& line) {
     line("Matricula: ", r.matricula.view());

@@ -121,7 +121,9 @@ Polyline diamond(float cx, float cy, float r) {
 
 std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
   float cx = (ink.minX + ink.maxX) / 2;
-  float yb = ink.minY - 2.5f;  // the mark's lowest point, just above the letter
+  // The mark's lowest point: two pixels above the letter at the small sizes,
+  // so a clear row always parts them.
+  float yb = ink.minY - 6;
   switch (mark) {
     case Mark::kAcute:
       return {{{cx - 1.5f, yb}, {cx + 2.5f, yb - 4}}};
@@ -138,7 +140,7 @@ std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
       // small sizes and set well clear of the letter, so it reads as a wave
       // and not as a bar fused with the n.
       float x0 = ink.minX, x1 = ink.maxX, w = x1 - x0;
-      float bottom = ink.minY - 6, top = bottom - 4;
+      float bottom = yb, top = bottom - 4;
       return {{{x0, bottom}, {x0 + w * 0.3f, top}, {x0 + w * 0.7f, bottom}, {x1, top}}};
     }
     case Mark::kCedilla:
@@ -213,7 +215,12 @@ void StrokeFont::compose() {
         for (auto& p : s) p = {g.left + g.right - p.x, kCapTop + kBaseline - p.y};
       }
     } else {
-      for (const auto& s : markStrokes(a.mark, inkBox(g))) addStroke(g, s);
+      const InkBox letter = inkBox(g);
+      for (const auto& s : markStrokes(a.mark, letter)) addStroke(g, s);
+      if (a.mark != Mark::kCedilla) {
+        g.baseTop = letter.minY;
+        g.markAbove = true;
+      }
     }
     glyphs_[a.byte] = std::move(g);
   }
@@ -310,18 +317,26 @@ void StrokeFont::compose() {
 namespace {
 
 // Where one glyph's units land in pixels: x = ox + (u - refX) * kx, and y
-// through the vertical squeeze [fromTop, fromBottom] -> [toTop, toBottom].
+// through the vertical squeeze [fromTop, fromKnee, fromBottom] -> [toTop,
+// toKnee, toBottom], two straight pieces.
 struct Placement {
   double ox = 0, refX = 0, kx = 1;
-  float fromTop = 0, fromBottom = 0, toTop = 0, toBottom = 0;
+  float fromTop = 0, fromKnee = 0, fromBottom = 0, toTop = 0, toKnee = 0, toBottom = 0;
   double advance = 0;  // pixels to the next pen
   bool draw = true;
 
   float squeeze(float v) const {
     if (fromBottom <= fromTop) return v;
-    return toTop + (v - fromTop) * (toBottom - toTop) / (fromBottom - fromTop);
+    if (v < fromKnee && fromKnee > fromTop)
+      return toTop + (v - fromTop) * (toKnee - toTop) / (fromKnee - fromTop);
+    if (fromBottom <= fromKnee) return toKnee;
+    return toKnee + (v - fromKnee) * (toBottom - toKnee) / (fromBottom - fromKnee);
   }
 };
+
+// In a fixed-pitch cell, a mark above its letter keeps this much of the
+// cell's height (in units: two pixel rows and a clear one at size 4).
+constexpr float kPitchMarkRoom = 9;
 
 // The ink of `b` narrowed to at most `maxCols` pixel columns past its first
 // (none when maxCols is negative): the columns it then spans, less one, and
@@ -369,6 +384,14 @@ Placement place(const StrokeCell& cell, const StrokeGlyph& g, double pen, double
     p.fromBottom = b.maxY;
     p.toTop = std::max(b.minY, cell.pitchTop);
     p.toBottom = std::min(b.maxY, cell.pitchBottom);
+    p.fromKnee = p.fromTop;
+    p.toKnee = p.toTop;
+    if (g.markAbove && b.minY < cell.pitchTop) {
+      // The mark and the letter squeezed apart, so the clear row between
+      // them stays.
+      p.fromKnee = g.baseTop;
+      p.toKnee = cell.pitchTop + kPitchMarkRoom;
+    }
   }
   p.advance = roundToInt((g.right - g.left) * sx);
   return p;

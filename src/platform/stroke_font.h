@@ -21,6 +21,10 @@ struct StrokeGlyph {
   float left = 0, right = 0;                      // the advance is right - left
   std::vector<std::vector<StrokePoint>> strokes;  // polylines
   std::vector<std::vector<StrokePoint>> fills;    // convex polygons, filled
+  // A composed letter with a mark above it: where the letter's own ink
+  // starts; above it, the mark and the clear space under it.
+  float baseTop = 0;
+  bool markAbove = false;
 };
 
 // Where a font's text cell lies, in Hershey units: `top` is the line drawn at

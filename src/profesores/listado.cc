@@ -44,6 +44,10 @@ void print(const Rec* start) {
 
 }  // namespace
 
+const ui::ListingLayout& listadoLayout() {
+  return kLayout;
+}
+
 void printTutores(const TutorRec* start) {
   print(start);
 }
