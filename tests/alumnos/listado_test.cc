@@ -10,8 +10,8 @@
 #include "alumnos/alumnos.h"
 #include "screen_script.h"
 #include "support/listing_test.h"
-#include "ui/widgets.h"
 #include "ui/listing.h"
+#include "ui/widgets.h"
 
 namespace {
 

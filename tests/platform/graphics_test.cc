@@ -346,10 +346,9 @@ TEST_F(GraphicsTest, SmallFontComposedLettersShowTheirMarkApartFromTheLetter) {
     char base;
     bool tilde;
   };
-  const Case cases[] = {{164, 'n', true},  {165, 'N', true},  {160, 'a', false},
-                        {130, 'e', false}, {161, 'i', false}, {162, 'o', false},
-                        {163, 'u', false}, {129, 'u', false}, {144, 'E', false},
-                        {154, 'U', false}};
+  const Case cases[] = {{164, 'n', true},  {165, 'N', true},  {160, 'a', false}, {130, 'e', false},
+                        {161, 'i', false}, {162, 'o', false}, {163, 'u', false}, {129, 'u', false},
+                        {144, 'E', false}, {154, 'U', false}};
   for (bool alone : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(alone ? "alone, " : "in a text, ") + std::to_string(c.composed));
@@ -393,7 +392,8 @@ TEST_F(GraphicsTest, SmallFontComposedLettersShowTheirMarkApartFromTheLetter) {
   }
   // The opening marks: the closing mark's dot at the top instead of below.
   for (auto [opening, closing] : {std::pair{168, '?'}, std::pair{173, '!'}}) {
-    Box open = drawAlone(gfx::kSmallFont, 4, 100, 100, std::string(1, static_cast<char>(opening)) + " ");
+    Box open =
+        drawAlone(gfx::kSmallFont, 4, 100, 100, std::string(1, static_cast<char>(opening)) + " ");
     const bool dotOnTop = px((open.x1 + open.x2) / 2, open.y1) != 0 || px(open.x1, open.y1) != 0 ||
                           px(open.x2, open.y1) != 0;
     Box close = drawAlone(gfx::kSmallFont, 4, 100, 100, std::string(1, closing) + " ");
