@@ -1,15 +1,19 @@
 // LISTADO ALUMNO: pages through the students read back from alumnos.dat, 21
 // to a page, and prints the whole register on the printer stream.
 #include <string>
+#include <string_view>
 
 #include "alumnos/alumnos.h"
-#include "app/printer.h"
 #include "platform/graphics.h"
+#include "printer/printer.h"
 #include "ui/listing.h"
 
 namespace alumnos {
 
 namespace {
+
+// Names the printout (its PDF file and heading).
+constexpr std::string_view kRegisterName = "alumnos";
 
 constexpr ui::ListingHeader kHeaders[] = {
     {28, "Matricula"},     {150, "Nombre"}, {265, "Ape. Paterno"},
@@ -45,7 +49,7 @@ const ui::ListingLayout& listadoLayout() {
 }
 
 void printAlumnos(const AlumnoRec* start) {
-  ui::printRegister(app::printer(), start, [](const AlumnoRec& r, auto& line) {
+  ui::printRegister(printer::stream(), kRegisterName, start, [](const AlumnoRec& r, auto& line) {
     auto number = [&](std::string_view label, uint8_t value) {
       line(label, std::to_string(static_cast<unsigned>(value)));
     };

@@ -2,14 +2,17 @@
 // a page, and prints the whole register on the printer stream.
 #include <string_view>
 
-#include "app/printer.h"
 #include "mentores/mentores.h"
 #include "platform/graphics.h"
+#include "printer/printer.h"
 #include "ui/listing.h"
 
 namespace mentores {
 
 namespace {
+
+// Names the printout (its PDF file and heading).
+constexpr std::string_view kRegisterName = "mentores";
 
 constexpr ui::ListingHeader kHeaders[] = {
     {28, "Matricula"},     {150, "Nombre"},   {265, "Ape. Paterno"},
@@ -47,7 +50,7 @@ const ui::ListingLayout& listadoLayout() {
 }
 
 void printMentores(const MentorRec* start) {
-  ui::printRegister(app::printer(), start, [](const MentorRec& r, auto& line) {
+  ui::printRegister(printer::stream(), kRegisterName, start, [](const MentorRec& r, auto& line) {
     line("Matricula: ", r.matricula.view());
     line("Nombre: ", r.nombre.view());
     line("Apellido Paterno: ", r.apellidoPaterno.view());

@@ -1,8 +1,10 @@
 // LISTADO TUTOR and LISTADO ASESOR: page through a teacher register read back
 // from its data file, 21 to a page, and print the whole register on the
 // printer stream, five lines a teacher.
-#include "app/printer.h"
+#include <string_view>
+
 #include "platform/graphics.h"
+#include "printer/printer.h"
 #include "profesores/profesores.h"
 #include "ui/listing.h"
 
@@ -32,9 +34,10 @@ void drawRow(const Rec& r, const ui::ListingRow& row) {
   ui::drawListingValue(row, 2, r.fechaIngreso.view());
 }
 
+// registerName names the printout (its PDF file and heading).
 template <typename Rec>
-void print(const Rec* start) {
-  ui::printRegister(app::printer(), start, [](const Rec& r, auto& line) {
+void print(std::string_view registerName, const Rec* start) {
+  ui::printRegister(printer::stream(), registerName, start, [](const Rec& r, auto& line) {
     line("R.F.C.: ", r.rfc.view());
     line("Nombre: ", r.nombre.view());
     line("Formacion Prof.: ", r.formacionProfesional.view());
@@ -49,10 +52,10 @@ const ui::ListingLayout& listadoLayout() {
 }
 
 void printTutores(const TutorRec* start) {
-  print(start);
+  print("tutores", start);
 }
 void printAsesores(const AsesorRec* start) {
-  print(start);
+  print("asesores", start);
 }
 void listadoTutores(store::RecordFile& file, TutorList& tutores) {
   ui::runListing(kLayout, file, tutores, drawRow<TutorRec>, printTutores);
