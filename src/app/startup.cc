@@ -250,6 +250,11 @@ int runProgram(const CommandLine& cl) {
       say("orvi: " + message);
       return kUsageExit;
     }
+    // Likewise a screenshot directory that cannot take the shots.
+    if (!cl.shotsDir.empty() && !platform::shotsDirWritable(cl.shotsDir, message)) {
+      say("orvi: " + message);
+      return kUsageExit;
+    }
   }
 
   // What the program creates in the data directory is shared like the data

@@ -2,8 +2,13 @@
 // key script answers, on a virtual clock so that runs take no real time.
 #include "platform/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/quit_state.h"
@@ -96,6 +101,23 @@ void HeadlessBackend::runHeadItems(bool jump) {
     ++nextMark_;
     armHeadWait();
   }
+}
+
+bool shotsDirWritable(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    error = "cannot write screenshots to " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot write screenshots to " + dir + ": not a directory";
+    return false;
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write screenshots to " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 void HeadlessBackend::takeShot(const std::string& name) {

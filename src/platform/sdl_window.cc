@@ -4,6 +4,7 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frame_blit.h"
@@ -266,9 +268,84 @@ void SdlWindowBackend::closeDisplay() {
   }
 }
 
+namespace {
+
+// Whether a window manager that honours full-screen requests runs: one that
+// names itself on the root window and lists _NET_WM_STATE_FULLSCREEN among
+// what it supports. Away from X (Wayland, others) the system's own full
+// screen is trusted.
+bool windowManagerDoesFullScreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  const ::Window root = DefaultRootWindow(d);
+  auto property = [&](::Window w, const char* name, Atom type, unsigned long& count) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    count = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
+                           &format, &count, &after, &data) != Success ||
+        data == nullptr || format != 32) {
+      if (data != nullptr) XFree(data);
+      count = 0;
+      return std::vector<unsigned long>{};
+    }
+    std::vector<unsigned long> values(reinterpret_cast<unsigned long*>(data),
+                                      reinterpret_cast<unsigned long*>(data) + count);
+    XFree(data);
+    return values;
+  };
+  unsigned long n = 0;
+  // The check window must name itself too, or the property is left over from
+  // a manager that has gone.
+  std::vector<unsigned long> check = property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n);
+  if (check.empty()) return false;
+  if (property(static_cast<::Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n).empty())
+    return false;
+  const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  for (unsigned long a : property(root, "_NET_SUPPORTED", XA_ATOM, n)) {
+    if (a == fullscreen) return true;
+  }
+  return false;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+}  // namespace
+
+// Full screen through the window manager where one honours it; otherwise
+// the window itself, without its border, over the whole display, and back to
+// the place and size it had. Either way the picture is fitted to the new
+// size at the next present.
 void SdlWindowBackend::toggleFullScreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullScreen_ == FullScreen::kByManager) {
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = FullScreen::kOff;
+  } else if (fullScreen_ == FullScreen::kByWindow) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    fullScreen_ = FullScreen::kOff;
+  } else if (windowManagerDoesFullScreen(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_ = FullScreen::kByManager;
+  } else {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+      return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    fullScreen_ = FullScreen::kByWindow;
+  }
   repaintAll_ = true;
 }
 

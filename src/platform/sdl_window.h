@@ -62,6 +62,12 @@ class SdlWindowBackend : public Backend {
   bool sdlStarted_ = false;
   bool rendererFailed_ = false;
   bool repaintAll_ = true;
+  // How full screen was entered, and the window's place and size before.
+  enum class FullScreen { kOff, kByManager, kByWindow };
+  FullScreen fullScreen_ = FullScreen::kOff;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;
   std::deque<uint8_t> keys_;
   std::string failure_;
 };
