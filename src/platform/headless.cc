@@ -168,8 +168,8 @@ void HeadlessBackend::delay(unsigned ms) {
 // so that they show a field between two blinks, as the poll always has.
 bool HeadlessBackend::waitForKey(unsigned ms) {
   const uint64_t stepEnd = nowMs_ + ms;
-  if (!quitRequested() && next_ < script_.items.size() &&
-      script_.items[next_].kind == KeyScript::Item::kWait) {
+  const KeyScript::Mark* m = headMark();
+  if (!quitRequested() && m != nullptr && m->kind == KeyScript::Item::kWait) {
     armHeadWait();
     if (*waitUntil_ > stepEnd) {
       nowMs_ = stepEnd;

@@ -294,8 +294,11 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
       count = 0;
       return std::vector<unsigned long>{};
     }
-    std::vector<unsigned long> values(reinterpret_cast<unsigned long*>(data),
-                                      reinterpret_cast<unsigned long*>(data) + count);
+    // Element by element: GCC 12 at -O3 misreads the range constructor here
+    // as freeing a pointer into the middle of a block.
+    std::vector<unsigned long> values(count);
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) values[i] = items[i];
     XFree(data);
     return values;
   };
