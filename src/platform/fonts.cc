@@ -113,7 +113,7 @@ void FontSet::render(int font, int size, int x, int y, std::string_view text, co
 
 int FontSet::width(int font, int size, std::string_view text) const {
   Resolved r = resolve(font, size);
-  if (r.stroke != nullptr) return roundToInt(r.stroke->advance(text) * r.sx);
+  if (r.stroke != nullptr) return r.stroke->width(text, r.sx);
   return static_cast<int>(text.size()) * 8 * r.magnify;
 }
 
