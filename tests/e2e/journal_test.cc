@@ -172,6 +172,14 @@ std::string mat(const std::string& m) {
   return e2e::typedMatricula(m);
 }
 
+// The sanitizer build runs each program several times slower; there a
+// quarter of the kills still walk every recovery path under its eyes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKillDivisor = 4;
+#else
+constexpr int kKillDivisor = 1;
+#endif
+
 struct Mix {
   const char* name;  // as the test is named
   Session session;
@@ -321,7 +329,7 @@ TEST_P(JournalKill, NoConfirmedChangeIsLostAtAnyMoment) {
   std::vector<std::string> failures;
   std::size_t killed = 0, inFlight = 0;
   std::vector<int> reached(n + 1, 0);
-  inParallel(static_cast<std::size_t>(mix.kills), [&](std::size_t trial) {
+  inParallel(static_cast<std::size_t>(mix.kills / kKillDivisor), [&](std::size_t trial) {
     std::mt19937 rng(seed + static_cast<unsigned>(trial));
     for (double scale = 1.0;; scale *= 0.8) {
       DataDir d;
@@ -366,7 +374,7 @@ TEST_P(JournalKill, NoConfirmedChangeIsLostAtAnyMoment) {
       return;
     }
   });
-  EXPECT_EQ(killed, static_cast<std::size_t>(mix.kills));
+  EXPECT_EQ(killed, static_cast<std::size_t>(mix.kills / kKillDivisor));
   for (const auto& f : failures) ADD_FAILURE() << f;
   std::string spread;
   for (std::size_t j = 0; j <= n; ++j) spread += " " + std::to_string(reached[j]);
