@@ -1,6 +1,7 @@
 // LISTADO ALUMNO: pages through the students read back from alumnos.dat, 21
 // to a page, and prints the whole register on the printer stream.
 #include <string>
+#include <string_view>
 
 #include "alumnos/alumnos.h"
 #include "platform/graphics.h"
@@ -10,6 +11,9 @@
 namespace alumnos {
 
 namespace {
+
+// Names the printout (its PDF file and heading).
+constexpr std::string_view kRegisterName = "alumnos";
 
 constexpr ui::ListingHeader kHeaders[] = {
     {28, "Matricula"},     {150, "Nombre"}, {265, "Ape. Paterno"},
@@ -36,7 +40,7 @@ void drawRow(const AlumnoRec& r, int y) {
 }  // namespace
 
 void printAlumnos(const AlumnoRec* start) {
-  ui::printRegister(printer::stream(), start, [](const AlumnoRec& r, auto& line) {
+  ui::printRegister(printer::stream(), kRegisterName, start, [](const AlumnoRec& r, auto& line) {
     auto number = [&](std::string_view label, uint8_t value) {
       line(label, std::to_string(static_cast<unsigned>(value)));
     };

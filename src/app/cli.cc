@@ -25,12 +25,14 @@ Arg splitArg(const std::string& a) {
 }  // namespace
 
 std::string usageText() {
-  return "usage: orvi [--data-dir DIR]\n"
+  return "usage: orvi [--data-dir DIR | --user-data]\n"
          "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
-         "       orvi --set-password [--data-dir DIR]\n"
+         "       orvi --set-password [--data-dir DIR | --user-data]\n"
          "       orvi --help | --version\n"
          "\n"
          "  --data-dir DIR   where the data files and orvi.conf live (default: .)\n"
+         "  --user-data      keep them in $XDG_DATA_HOME/orvi (~/.local/share/orvi),\n"
+         "                   made on first start; --data-dir overrides it\n"
          "  --headless       run without a window, typing the keys of a key script\n"
          "  --keys FILE      the key script of a headless run\n"
          "  --shots DIR      where {shot NAME} writes its screenshots\n"
@@ -42,6 +44,7 @@ std::string usageText() {
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   CommandLine cl;
   bool haveToday = false;
+  bool haveDataDir = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     Arg a = splitArg(args[i]);
     auto value = [&](std::string& into) {
@@ -67,6 +70,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     }
     if (a.name == "--data-dir") {
       if (!value(cl.dataDir)) return false;
+      haveDataDir = true;
+    } else if (a.name == "--user-data") {
+      cl.userData = true;
     } else if (a.name == "--keys") {
       if (!value(cl.keysFile)) return false;
     } else if (a.name == "--shots") {
@@ -105,6 +111,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error = "--set-password and --headless do not go together";
     return false;
   }
+  if (haveDataDir) cl.userData = false;
   out = std::move(cl);
   return true;
 }

@@ -12,6 +12,7 @@ namespace app {
 
 struct CommandLine {
   std::string dataDir = ".";
+  bool userData = false;  // --user-data without --data-dir: the user's data directory
   bool headless = false;
   std::string keysFile;
   std::string shotsDir;                 // empty: no screenshots

@@ -32,7 +32,8 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-void parseConf(std::istream& in, Settings& out) {
+// False with a message for a value that cannot be used.
+bool parseConf(std::istream& in, Settings& out, std::string& error) {
   std::string line;
   while (std::getline(in, line)) {
     std::string t = trim(line);
@@ -51,8 +52,16 @@ void parseConf(std::istream& in, Settings& out) {
       }
     } else if (key == "printer") {
       out.printer = value;
+    } else if (key == "backups") {
+      if (value.empty() || value.size() > 6 ||
+          value.find_first_not_of("0123456789") != value.npos) {
+        error = "backups wants a number of days (0 turns backups off), not \"" + value + "\"";
+        return false;
+      }
+      out.backups = std::stoi(value);
     }
   }
+  return true;
 }
 
 bool ensureSodium() {
@@ -110,7 +119,11 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
   }
   ::close(fd);
   std::istringstream in(text);
-  parseConf(in, out);
+  std::string bad;
+  if (!parseConf(in, out, bad)) {
+    error = "orvi: " + path + ": " + bad;
+    return false;
+  }
   return true;
 }
 
@@ -129,6 +142,9 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
     text += "password = " + settings.passwordLowerHash + " " + settings.passwordUpperHash + "\n";
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
+  if (settings.backups != store::kDefaultBackupDays) {
+    text += "backups = " + std::to_string(settings.backups) + "\n";
+  }
 
   std::string path = dataDir + "/" + kConfName;
   std::string tmp = dataDir + "/." + kConfName + ".tmp-" + std::to_string(getpid());

@@ -11,6 +11,9 @@ namespace mentores {
 
 namespace {
 
+// Names the printout (its PDF file and heading).
+constexpr std::string_view kRegisterName = "mentores";
+
 constexpr ui::ListingHeader kHeaders[] = {
     {28, "Matricula"},     {150, "Nombre"},   {265, "Ape. Paterno"},
     {384, "Ape. Materno"}, {505, "Atencion"}, {575, "Carrera"},
@@ -38,7 +41,7 @@ void drawRow(const MentorRec& r, int y) {
 }  // namespace
 
 void printMentores(const MentorRec* start) {
-  ui::printRegister(printer::stream(), start, [](const MentorRec& r, auto& line) {
+  ui::printRegister(printer::stream(), kRegisterName, start, [](const MentorRec& r, auto& line) {
     line("Matricula: ", r.matricula.view());
     line("Nombre: ", r.nombre.view());
     line("Apellido Paterno: ", r.apellidoPaterno.view());

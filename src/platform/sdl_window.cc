@@ -4,6 +4,8 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -121,6 +123,51 @@ bool isRealDisplay() {
   return asked != nullptr && name == asked;
 }
 
+bool envSet(const char* name) {
+  const char* v = SDL_getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// Standard error goes to /dev/null while SDL looks for a display: what the
+// libraries under it print there (a Wayland client's XDG_RUNTIME_DIR
+// complaint, for one) tells the user nothing; SDL_GetError() has the reason.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+// SDL went past the display named in the environment to a driver that shows
+// nothing: asks that display's driver alone, for its reason.
+std::string refusedDisplay() {
+  const bool x11 = envSet("DISPLAY");
+  const std::string name = x11 ? "DISPLAY=" + std::string(SDL_getenv("DISPLAY"))
+                               : "WAYLAND_DISPLAY=" + std::string(SDL_getenv("WAYLAND_DISPLAY"));
+  std::string why = "not available";
+  {
+    QuietStderr quiet;
+    if (SDL_VideoInit(x11 ? "x11" : "wayland") == 0) {
+      SDL_VideoQuit();
+    } else {
+      why = SDL_GetError();
+    }
+  }
+  return "the display " + name + " refused the connection (SDL: " + why + ")";
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -140,10 +187,26 @@ bool SdlWindowBackend::openDisplay() {
   // not a GL texture: then a blinking cursor costs its few pixels rather than
   // a full-frame upload, which without a GPU is most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  failure_.clear();
+  if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY") && !envSet("SDL_VIDEODRIVER")) {
+    failure_ = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  int started;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
+    failure_ = std::string("the display refused the connection (") + SDL_GetError() + ")";
+    return false;
+  }
   sdlStarted_ = true;
   if (!isRealDisplay()) {
+    failure_ = std::string("no display found (only SDL's \"") + SDL_GetCurrentVideoDriver() +
+               "\" video driver, which shows nothing)";
     closeDisplay();
+    if (!envSet("SDL_VIDEODRIVER")) failure_ = refusedDisplay();
     return false;
   }
 
@@ -157,6 +220,7 @@ bool SdlWindowBackend::openDisplay() {
                              gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
   rendererFailed_ = false;
   if (window_ == nullptr || (SDL_GetWindowSurface(window_) == nullptr && !startRenderer())) {
+    failure_ = std::string("the display refused the window (") + SDL_GetError() + ")";
     closeDisplay();
     return false;
   }

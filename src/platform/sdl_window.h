@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -29,6 +30,9 @@ class SdlWindowBackend : public Backend {
   uint8_t readKey() override;
   void delay(unsigned ms) override;
   Date today() override;
+  // Why the last openDisplay found no display, for the user; empty when it
+  // opened one.
+  const std::string& failure() const { return failure_; }
 
  private:
   void handleEvent(const SDL_Event& event);
@@ -55,6 +59,7 @@ class SdlWindowBackend : public Backend {
   bool rendererFailed_ = false;
   bool repaintAll_ = true;
   std::deque<uint8_t> keys_;
+  std::string failure_;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // LISTADO TUTOR and LISTADO ASESOR: page through a teacher register read back
 // from its data file, 21 to a page, and print the whole register on the
 // printer stream, five lines a teacher.
+#include <string_view>
+
 #include "platform/graphics.h"
 #include "printer/printer.h"
 #include "profesores/profesores.h"
@@ -28,9 +30,10 @@ void drawRow(const Rec& r, int y) {
   gfx::outtextxy(423, y, r.fechaIngreso.view());
 }
 
+// registerName names the printout (its PDF file and heading).
 template <typename Rec>
-void print(const Rec* start) {
-  ui::printRegister(printer::stream(), start, [](const Rec& r, auto& line) {
+void print(std::string_view registerName, const Rec* start) {
+  ui::printRegister(printer::stream(), registerName, start, [](const Rec& r, auto& line) {
     line("R.F.C.: ", r.rfc.view());
     line("Nombre: ", r.nombre.view());
     line("Formacion Prof.: ", r.formacionProfesional.view());
@@ -41,10 +44,10 @@ void print(const Rec* start) {
 }  // namespace
 
 void printTutores(const TutorRec* start) {
-  print(start);
+  print("tutores", start);
 }
 void printAsesores(const AsesorRec* start) {
-  print(start);
+  print("asesores", start);
 }
 void listadoTutores(store::RecordFile& file, TutorList& tutores) {
   ui::runListing(kLayout, file, tutores, drawRow<TutorRec>, printTutores);

@@ -69,15 +69,17 @@ void runListing(const ListingLayout& layout, store::RecordFile& file, RecordList
 // A register's printout, in the listing's order: start and every record
 // before it along prev. printRecord(rec, line) writes the record's lines,
 // each with line(label, value); an empty line follows each record. Printout
-// is the printer stream (beginPrintout, printLine, endPrintout).
+// is the printer stream (beginPrintout, printLine, endPrintout);
+// registerName names the printout ("alumnos").
 template <typename Rec, typename Printout, typename PrintRecord>
-void printRegister(Printout& p, const Rec* start, PrintRecord printRecord) {
+void printRegister(Printout& p, std::string_view registerName, const Rec* start,
+                   PrintRecord printRecord) {
   auto line = [&](std::string_view label, std::string_view value) {
     std::string text(label);
     text += value;
     p.printLine(text);
   };
-  p.beginPrintout();
+  p.beginPrintout(registerName);
   for (const Rec* r = start; r != nullptr; r = RecordList<Rec>::prev(r)) {
     printRecord(*r, line);
     p.printLine("");

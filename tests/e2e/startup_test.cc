@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -120,8 +122,9 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   // through its saves, and it says which files were saved (their lists
   // reversed) for the next start.
   EXPECT_EQ(entries(d.data()),
-            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "mentor.dat",
-                                      "orvi.conf", "orvi.journal", "orvi.lock", "tutor.dat"}));
+            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "backups",
+                                      "mentor.dat", "orvi.conf", "orvi.journal", "orvi.lock",
+                                      "tutor.dat"}));
 }
 
 TEST(Startup, SecondProgramOnTheSameDataIsRefused) {
@@ -153,12 +156,54 @@ TEST(Startup, MalformedKeyScriptIsRefusedBeforeStart) {
   EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
 }
 
-TEST(Startup, NoPasswordSetStopsBeforeTouchingData) {
+TEST(Startup, KeyScriptThatIsADirectoryIsRefusedBeforeStart) {
+  DataDir d;
+  e2e::RunResult r = e2e::runCommand(std::string(ORVI_BINARY) + " --headless --data-dir " +
+                                         d.data().string() + " --keys " + d.root().string(),
+                                     d.root());
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find(d.root().string() + ": " + std::strerror(EISDIR)), std::string::npos)
+      << r.err;
+  EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
+}
+
+TEST(Startup, MissingDataDirectoryIsSaidSo) {
+  DataDir d;
+  std::string missing = (d.root() / "nowhere").string();
+  e2e::RunResult r = e2e::runCommand(
+      std::string(ORVI_BINARY) + " --headless --data-dir " + missing + " --keys /dev/null",
+      d.root());
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_EQ(r.err, "orvi: the data directory " + missing + " does not exist\n");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// A script costs about a byte per byte of file, and a refused item is quoted
+// in a short line with nothing a terminal would act on.
+TEST(Startup, HugeKeyScriptIsReadInLittleMemoryAndABadItemQuotedShort) {
+  DataDir d;
+  const std::size_t bytes = std::size_t{24} << 20;
+  std::string script =
+      std::string(bytes, 'a') + "{Bad\x01\x1b[2J" + std::string(1 << 20, 'x') + "}";
+  rusage before{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  e2e::RunResult r = d.run(script);
+  rusage after{};
+  getrusage(RUSAGE_CHILDREN, &after);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_LT(r.err.size(), 200u);
+  EXPECT_NE(r.err.find("{Bad\\x01\\x1b[2Jxxx"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  // The largest child so far: this run, unless an earlier one was larger.
+  long peakKb = std::max(before.ru_maxrss, after.ru_maxrss);
+  EXPECT_LT(peakKb, static_cast<long>(4 * bytes / 1024 + (192 << 10)));
+}
+
+TEST(Startup, NoPasswordSetAndAQuitRequestTouchesNoData) {
   DataDir d(false);
   e2e::RunResult r = d.run("{quit}");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("--set-password"), std::string::npos) << r.err;
-  for (const auto& name : kDataFiles) EXPECT_FALSE(fs::exists(d.file(name))) << name;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.lock"});
 }
 
 TEST(Startup, UnknownOptionIsAUsageError) {

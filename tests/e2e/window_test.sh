@@ -9,7 +9,7 @@ set -uo pipefail
 orvi=${1:?usage: window_test.sh PATH/TO/orvi}
 orvi=$(cd "$(dirname "$orvi")" && pwd)/$(basename "$orvi")
 for tool in Xvfb xdotool xwd xwininfo convert python3; do
-  command -v "$tool" >/dev/null || { echo "window_test: $tool is missing (scripts/install-deps)"; exit 1; }
+  command -v "$tool" >/dev/null || { echo "window_test: $tool is missing (scripts/install-deps --test)"; exit 1; }
 done
 
 scratch=$(mktemp -d /tmp/orvi-window-XXXXXX)

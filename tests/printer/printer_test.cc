@@ -29,7 +29,7 @@ class PrinterTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   void printout(const std::vector<std::string>& lines) {
-    printer::stream().beginPrintout();
+    printer::stream().beginPrintout("alumnos");
     for (const auto& l : lines) printer::stream().printLine(l);
     printer::stream().endPrintout();
   }

@@ -32,7 +32,7 @@ class ScriptBackend : public FakeBackend {
     platform::KeyScript ks;
     std::string error;
     ASSERT_TRUE(platform::parseKeyScript(text, ks, error)) << error;
-    for (const auto& item : ks.items) {
+    for (const auto& item : ks.items()) {
       if (item.kind == platform::KeyScript::Item::kKey) {
         type({item.byte});
         ++typed_;
@@ -60,10 +60,14 @@ class ScriptBackend : public FakeBackend {
 
 class CapturePrinter : public printer::Printer {
  public:
-  void beginPrintout() override { ++printouts; }
+  void beginPrintout(std::string_view name) override {
+    ++printouts;
+    names.emplace_back(name);
+  }
   void printLine(std::string_view cp437) override { lines.emplace_back(cp437); }
   void endPrintout() override { ++ended; }
   std::vector<std::string> lines;
+  std::vector<std::string> names;  // of each printout
   int printouts = 0, ended = 0;
 };
 
