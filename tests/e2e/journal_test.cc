@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "alumnos/alumno_rec.h"
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_rec.h"
+#include "store/crc32c.h"
 #include "support/e2e_registers.h"
 
 extern char** environ;
@@ -77,6 +79,70 @@ void writeSeed(const DataDir& d) {
   d.write("asesor.dat",
           records<AsesorRec>(
               {{"MORA700101AB1", "Rosa"}, {"DIAZ650202CD2", "Luis"}, {"RIOS800303EF3", "Tere"}}));
+}
+
+// ---- A journal written by hand, as the README gives the format ------------
+
+void le(std::string& out, uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+std::string withCrc(std::string bytes) {
+  le(bytes, store::crc32c(bytes.data(), bytes.size()), 4);
+  return bytes;
+}
+std::string entry(int op, int reg, uint64_t position, const std::string& record) {
+  std::string e;
+  le(e, 20 + record.size(), 4);
+  le(e, static_cast<uint64_t>(op), 1);
+  le(e, static_cast<uint64_t>(reg), 1);
+  le(e, 0, 2);
+  le(e, position, 8);
+  return withCrc(e + record);
+}
+template <typename Rec>
+std::string one(const std::string& key, const std::string& name) {
+  return records<Rec>({{key, name}});
+}
+
+TEST(JournalFormat, AHandWrittenJournalIsReplayedAndItsTornTailIgnored) {
+  DataDir d;
+  d.write("tutor.dat",
+          one<TutorRec>("GOMJ700512AB1", "Juan") + one<TutorRec>("LOPM650101XX9", "Maria"));
+  for (const char* f : {"asesor.dat", "mentor.dat", "alumnos.dat"}) d.write(f, "");
+  std::string journal = "ORVIJNL1";
+  // Slots by register number: tutores, asesores, alumnos, mentores.
+  const std::pair<const char*, uint64_t> slots[] = {
+      {"tutor.dat", 88}, {"asesor.dat", 113}, {"alumnos.dat", 364}, {"mentor.dat", 114}};
+  for (const auto& [file, size] : slots) {
+    struct stat st;
+    ASSERT_EQ(stat(d.file(file).c_str(), &st), 0);
+    le(journal, size, 4);
+    le(journal, 0, 4);
+    le(journal, static_cast<uint64_t>(st.st_size), 8);
+    le(journal, st.st_ino, 8);
+    le(journal,
+       static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
+           static_cast<uint64_t>(st.st_mtim.tv_nsec),
+       8);
+  }
+  journal = withCrc(journal);
+  journal += entry(1, 1, 2, one<TutorRec>("RUIZ801231Z00", "Pedro"));  // append
+  journal += entry(3, 1, 0, one<TutorRec>("GOMJ700512AB1", "Juana"));  // modify the first
+  journal += entry(2, 1, 1, one<TutorRec>("LOPM650101XX9", "Maria"));  // unlink the second
+  journal += entry(1, 3, 0, one<AlumnoRec>("981H2001", "Ana"));
+  const std::string torn = entry(1, 1, 2, one<TutorRec>("NUEV710101GH4", "Olga"));
+  journal += torn.substr(0, torn.size() - 9);
+  d.write(store::kJournalFileName, journal);
+
+  const e2e::RunResult r = d.run("");  // a start that leaves at once
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("recovered 4 changes"), std::string::npos) << r.err;
+  // Saved last first: the list was Juana, Pedro.
+  EXPECT_EQ(d.read("tutor.dat"),
+            one<TutorRec>("RUIZ801231Z00", "Pedro") + one<TutorRec>("GOMJ700512AB1", "Juana"));
+  EXPECT_EQ(d.read("alumnos.dat"), one<AlumnoRec>("981H2001", "Ana"));
+  EXPECT_FALSE(fs::exists(d.file(store::kJournalFileName)));
+  EXPECT_FALSE(fs::exists(d.file(store::kUnreplayedFileName)));
 }
 
 // ---- Sessions --------------------------------------------------------------

@@ -121,10 +121,9 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   // No temporary file is left. The journal stays: the run did not end
   // through its saves, and it says which files were saved (their lists
   // reversed) for the next start.
-  EXPECT_EQ(entries(d.data()),
-            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "backups",
-                                      "mentor.dat", "orvi.conf", "orvi.journal", "orvi.lock",
-                                      "tutor.dat"}));
+  EXPECT_EQ(entries(d.data()), (std::vector<std::string>{
+                                   "LPT1.txt", "alumnos.dat", "asesor.dat", "backups", "mentor.dat",
+                                   "orvi.conf", "orvi.journal", "orvi.lock", "tutor.dat"}));
 }
 
 TEST(Startup, SecondProgramOnTheSameDataIsRefused) {
