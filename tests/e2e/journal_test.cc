@@ -174,16 +174,17 @@ class Session {
     }
     return out;
   }
-  // The whole script with a shot named c<j> just after change j, then menu
-  // moves enough to outlast any kill.
-  std::string killed() const {
+  // The whole script with a shot named c<j> just after change j, then
+  // either Esc on the bar (the ordinary end) or menu moves enough to
+  // outlast any kill.
+  std::string killed(bool throughEnd) const {
     std::string out;
     std::size_t seen = 0;
     for (const Piece& p : pieces_) {
       out += p.keys;
       if (p.change) out += "{shot c" + std::to_string(++seen) + "}";
     }
-    return out + e2e::repeat("{Right}{Left}", 4000);
+    return out + (throughEnd ? e2e::kQuit : e2e::repeat("{Right}{Left}", 4000));
   }
 
   // -- Screens ---------------------------------------------------------------
@@ -250,6 +251,9 @@ struct Mix {
   const char* name;  // as the test is named
   Session session;
   int kills;
+  // Kills only between the last change and the ordinary end's exit: the
+  // end's saves and the journal's cut-backs.
+  bool atTheEnd = false;
 };
 
 std::vector<Mix> mixes() {
@@ -287,7 +291,13 @@ std::vector<Mix> mixes() {
       .modifyEsc(S::alumnos(), mat("981H2006"))
       .remove(S::asesores(), {"otro720202ij5"})
       .add(S::mentores(), {{mat("991H1005"), "Hugo"}});
-  return {a, b};
+  Mix c{"DuringTheOrdinaryEnd", {}, 40, true};
+  c.session.keys(e2e::login())
+      .add(S::alumnos(), {{mat("981H2004"), "Dani"}})
+      .remove(S::mentores(), {mat("991H1001")})
+      .modifyEsc(S::tutores(), "gomj700512ab1")
+      .modifyAceptar(S::asesores(), {{"diaz650202cd2", "Y"}});
+  return {a, b, c};
 }
 
 // ---- Running the program -----------------------------------------------------
@@ -369,31 +379,41 @@ TEST_P(JournalKill, NoConfirmedChangeIsLostAtAnyMoment) {
 
   // Kills at random moments over the whole session: as long as a run alone
   // takes to reach the shot after its last change, and a little more, since
-  // the runs go side by side.
-  double span = 0;
+  // the runs go side by side. Or from that shot to the run's exit.
+  double from = 0, to = 0;
   {
     DataDir d;
     writeSeed(d);
     fs::path keys = d.root() / "keys.txt";
-    e2e::writeFile(keys, s.killed());
+    e2e::writeFile(keys, s.killed(mix.atTheEnd));
     fs::create_directories(d.shots());
     const fs::path lastShot = d.shots() / ("c" + std::to_string(n) + ".png");
     auto t0 = std::chrono::steady_clock::now();
+    auto since = [&] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
     pid_t pid = spawnOrvi(d, keys, d.shots(), d.root() / "err.txt");
     ASSERT_GT(pid, 0);
     int status = 0;
-    while (!fs::exists(lastShot) && waitpid(pid, &status, WNOHANG) == 0) {
+    bool ended = false;
+    while (!fs::exists(lastShot) && !(ended = waitpid(pid, &status, WNOHANG) == pid)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    span = 1.5 * std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
     ASSERT_TRUE(fs::exists(lastShot)) << e2e::readFile(d.root() / "err.txt");
+    to = 1.5 * since();
+    if (mix.atTheEnd) {
+      from = since();
+      if (!ended) waitpid(pid, &status, 0);
+      to = since();
+    } else {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
   }
   const unsigned seed = std::random_device{}();
   std::mutex m;
   std::vector<std::string> failures;
-  std::size_t killed = 0, inFlight = 0;
+  std::size_t killed = 0, inFlight = 0, afterEnd = 0;
   std::vector<int> reached(n + 1, 0);
   inParallel(static_cast<std::size_t>(mix.kills / kKillDivisor), [&](std::size_t trial) {
     std::mt19937 rng(seed + static_cast<unsigned>(trial));
@@ -401,26 +421,42 @@ TEST_P(JournalKill, NoConfirmedChangeIsLostAtAnyMoment) {
       DataDir d;
       writeSeed(d);
       fs::path keys = d.root() / "keys.txt";
-      e2e::writeFile(keys, s.killed());
+      e2e::writeFile(keys, s.killed(mix.atTheEnd));
       fs::create_directories(d.shots());
-      std::uniform_real_distribution<double> at(0.0, span * scale);
-      const double delay = at(rng);
+      // At the end, the kill is timed from the last change's shot, since
+      // side by side a run reaches it later than alone.
+      std::uniform_real_distribution<double> at(0, mix.atTheEnd ? to - from : to);
+      const double delay = at(rng) * scale;
       pid_t pid = spawnOrvi(d, keys, d.shots(), d.root() / "err.txt");
       ASSERT_GT(pid, 0);
+      int status = 0;
+      bool ended = false;
+      const fs::path lastShot = d.shots() / ("c" + std::to_string(n) + ".png");
+      while (mix.atTheEnd && !fs::exists(lastShot) &&
+             !(ended = waitpid(pid, &status, WNOHANG) == pid)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
       std::this_thread::sleep_for(std::chrono::duration<double>(delay));
       kill(pid, SIGKILL);
-      int status = 0;
-      waitpid(pid, &status, 0);
+      if (!ended) waitpid(pid, &status, 0);
       if (!WIFSIGNALED(status)) continue;  // ended before the kill: try earlier
 
       std::size_t last = 0;  // the last change whose shot was reached
       while (last < n && fs::exists(d.shots() / ("c" + std::to_string(last + 1) + ".png"))) {
         ++last;
       }
-      runToEnd(d, "");  // a start that leaves at once
-      const State got = readState(d);
+      // Only the ordinary end removes the journal, after its saves: then the
+      // files must already be the last state, and the start that follows is
+      // an ordinary one.
+      const bool endDone = !fs::exists(d.file(store::kJournalFileName)) && last == n;
+      State got = readState(d);
+      if (!endDone) {
+        runToEnd(d, "");  // a start that leaves at once
+        got = readState(d);
+      }
       std::lock_guard<std::mutex> lock(m);
       ++killed;
+      afterEnd += endDone;
       // Change last + 1 may have been journaled just before the kill and
       // its shot not yet reached.
       if (got == after[last]) {
@@ -445,12 +481,12 @@ TEST_P(JournalKill, NoConfirmedChangeIsLostAtAnyMoment) {
   std::string spread;
   for (std::size_t j = 0; j <= n; ++j) spread += " " + std::to_string(reached[j]);
   std::printf(
-      "%s: %zu kills (seed %u) over %.2f s; recovered state per change:%s; %zu with the "
-      "change in flight\n",
-      mix.name, killed, seed, span, spread.c_str(), inFlight);
+      "%s: %zu kills (seed %u) from %.2f to %.2f s; recovered state per change:%s; %zu with "
+      "the change in flight, %zu after the ordinary end's saves\n",
+      mix.name, killed, seed, from, to, spread.c_str(), inFlight, afterEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Mixes, JournalKill, ::testing::Values(0u, 1u),
+INSTANTIATE_TEST_SUITE_P(Mixes, JournalKill, ::testing::Values(0u, 1u, 2u),
                          [](const auto& info) { return std::string(mixes()[info.param].name); });
 
 }  // namespace
