@@ -145,6 +145,37 @@ TEST(JournalFormat, AHandWrittenJournalIsReplayedAndItsTornTailIgnored) {
   EXPECT_FALSE(fs::exists(d.file(store::kUnreplayedFileName)));
 }
 
+// A save that fails ends the run on the run-time error report; what the
+// journal holds brings the next start to where the run was.
+TEST(JournalAfterAFailedSave, TheNextStartHasEveryChangeInTheOrderTheRunKept) {
+  DataDir d;
+  std::vector<std::pair<std::string, std::string>> ten;
+  for (int i = 0; i < 10; ++i) ten.push_back({"981H200" + std::to_string(i), "Alumno"});
+  d.write("alumnos.dat", records<AlumnoRec>(ten));
+  d.write("tutor.dat", records<TutorRec>({{"GOMJ700512AB1", "Juan"}, {"RUIZ801231Z00", "Pedro"}}));
+  const std::string tutorsBefore = d.read("tutor.dat");
+  // 4,004 bytes of students cannot be written under a 2,000-byte limit.
+  e2e::writeFile(d.root() / "keys.txt", e2e::login() + "{Right}" + e2e::menuEntry("", e2e::kAltas) +
+                                            e2e::typedMatricula("981H2100") +
+                                            "{Enter}Nuevo{Up}{Enter}{Enter}{Esc}" + e2e::kQuit);
+  const e2e::RunResult failed = e2e::runCommand("prlimit --fsize=2000 " + std::string(ORVI_BINARY) +
+                                                    " --headless --data-dir " + d.data().string() +
+                                                    " --keys " + (d.root() / "keys.txt").string(),
+                                                d.root());
+  ASSERT_EQ(failed.exitCode, 101) << failed.err;
+  ASSERT_EQ(d.read("alumnos.dat"), records<AlumnoRec>(ten));  // left whole
+  const std::string tutorsSaved = d.read("tutor.dat");
+  ASSERT_NE(tutorsSaved, tutorsBefore);  // saved, last first
+
+  e2e::RunResult r = d.run("");  // a start that leaves at once
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  std::vector<std::pair<std::string, std::string>> want = {{"981H2100", "Nuevo"}};
+  for (int i = 9; i >= 0; --i) want.push_back(ten[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(d.read("alumnos.dat"), records<AlumnoRec>(want));
+  EXPECT_EQ(d.read("tutor.dat"), tutorsSaved);  // as the failed run's end left it
+  EXPECT_FALSE(fs::exists(d.file(store::kJournalFileName)));
+}
+
 // ---- Sessions --------------------------------------------------------------
 
 // A key script in pieces: plain keys, and changes, each ending on the key
