@@ -2,8 +2,11 @@
 // the shell from start-up to shutdown.
 #pragma once
 
+#include "alumnos/alumno_fields.h"
 #include "alumnos/alumno_rec.h"
+#include "mentores/mentor_fields.h"
 #include "mentores/mentor_rec.h"
+#include "profesores/profesor_fields.h"
 #include "profesores/profesor_rec.h"
 #include "store/journal.h"
 #include "store/record_file.h"
@@ -37,10 +40,10 @@ struct Registers {
 void openRegisters(Registers& r);
 
 // The data files' names in the data directory.
-inline constexpr const char* kTutorFileName = "tutor.dat";
-inline constexpr const char* kAsesorFileName = "asesor.dat";
-inline constexpr const char* kMentorFileName = "mentor.dat";
-inline constexpr const char* kAlumnoFileName = "alumnos.dat";
+inline constexpr const char* kTutorFileName = profesores::kTutorFileName;
+inline constexpr const char* kAsesorFileName = profesores::kAsesorFileName;
+inline constexpr const char* kMentorFileName = mentores::kFileName;
+inline constexpr const char* kAlumnoFileName = alumnos::kFileName;
 
 // The program's registers, set up by start-up (or by a test).
 Registers& registers();

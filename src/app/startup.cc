@@ -22,6 +22,7 @@
 #include "app/new_password.h"
 #include "app/registers.h"
 #include "app/settings.h"
+#include "exchange/exchange.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -222,6 +223,23 @@ int runSetPassword(const CommandLine& cl) {
   return 0;
 }
 
+int runExchange(const CommandLine& cl) {
+  std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
+  if (!reg) return kUsageExit;  // the command line admits only the four names
+  if (cl.command == CommandLine::Command::kExport) {
+    return exchange::exportRegister(
+        {cl.dataDir, *reg, cl.format == "xlsx" ? exchange::Format::kXlsx : exchange::Format::kCsv,
+         cl.outputFile});
+  }
+  Settings s;
+  std::string error;
+  if (!readSettings(cl.dataDir, s, error)) {
+    say(error);
+    return kUsageExit;
+  }
+  return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
+}
+
 int runProgram(const CommandLine& cl) {
   // A bad key script is refused before anything is touched.
   std::optional<platform::KeyScript> script;
@@ -229,6 +247,11 @@ int runProgram(const CommandLine& cl) {
   if (cl.headless) {
     script.emplace();
     if (!platform::loadKeyScript(cl.keysFile, *script, message)) {
+      say("orvi: " + message);
+      return kUsageExit;
+    }
+    // Likewise a screenshot directory that cannot take the shots.
+    if (!cl.shotsDir.empty() && !platform::shotsDirWritable(cl.shotsDir, message)) {
       say("orvi: " + message);
       return kUsageExit;
     }
@@ -347,7 +370,7 @@ int orviMain(int argc, char** argv) {
     return kUsageExit;
   }
   if (cl.help) {
-    std::fputs(usageText().c_str(), stdout);
+    std::fputs(cl.helpText.c_str(), stdout);
     return 0;
   }
   if (cl.version) {
@@ -366,6 +389,7 @@ int orviMain(int argc, char** argv) {
     }
   }
   if (cl.setPassword) return runSetPassword(cl);
+  if (cl.command != CommandLine::Command::kRun) return runExchange(cl);
   return runProgram(cl);
 }
 

@@ -155,6 +155,24 @@ TEST(Startup, MalformedKeyScriptIsRefusedBeforeStart) {
   EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
 }
 
+// A screenshot directory that cannot take the shots is a usage error, said
+// once, before anything runs.
+TEST(Startup, ShotsDirectoryThatCannotBeWrittenIsRefusedBeforeStart) {
+  for (const char* where : {"missing", "plain-file"}) {
+    SCOPED_TRACE(where);
+    DataDir d;
+    e2e::writeFile(d.root() / "plain-file", "x");
+    const fs::path dir = d.root() / where;
+    e2e::RunResult r = d.run("{shot a}clave1{Enter}{Esc}", "2002-03-05", "--shots " + dir.string());
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    const std::string said = "cannot write screenshots to " + dir.string();
+    const std::size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said twice: " << r.err;
+    EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
+  }
+}
+
 TEST(Startup, KeyScriptThatIsADirectoryIsRefusedBeforeStart) {
   DataDir d;
   e2e::RunResult r = e2e::runCommand(std::string(ORVI_BINARY) + " --headless --data-dir " +
