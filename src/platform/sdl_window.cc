@@ -323,6 +323,11 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
 // the place and size it had. Either way the picture is fitted to the new
 // size at the next present.
 void SdlWindowBackend::toggleFullScreen() {
+  // The manager may have ended its full screen by itself.
+  if (fullScreen_ == FullScreen::kByManager &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    fullScreen_ = FullScreen::kOff;
+  }
   if (fullScreen_ == FullScreen::kByManager) {
     SDL_SetWindowFullscreen(window_, 0);
     fullScreen_ = FullScreen::kOff;
