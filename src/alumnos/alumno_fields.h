@@ -13,6 +13,9 @@
 
 namespace alumnos {
 
+// The register's data file in the data directory.
+inline constexpr const char* kFileName = "alumnos.dat";
+
 // Choice labels, option 1 first.
 inline constexpr std::string_view kSexoLabels[] = {"M", "F"};
 inline constexpr std::string_view kNivelLabels[] = {"Alto", "Medio", "Bajo"};

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "store/runtime_error.h"
+#include "ui/editors.h"
 
 namespace app {
 
@@ -59,6 +60,15 @@ bool parseConf(std::istream& in, Settings& out, std::string& error) {
         return false;
       }
       out.backups = std::stoi(value);
+    } else if (key == "letters") {
+      if (value == "ascii") {
+        out.letters = rules::Letters::kAscii;
+      } else if (value == "es") {
+        out.letters = rules::Letters::kEs;
+      } else {
+        error = "letters is ascii or es, not \"" + value + "\"";
+        return false;
+      }
     }
   }
   return true;
@@ -142,6 +152,7 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
     text += "password = " + settings.passwordLowerHash + " " + settings.passwordUpperHash + "\n";
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
+  if (settings.letters == rules::Letters::kEs) text += "letters = es\n";
   if (settings.backups != store::kDefaultBackupDays) {
     text += "backups = " + std::to_string(settings.backups) + "\n";
   }
@@ -200,6 +211,7 @@ const Settings& settings() {
 }
 
 void setCurrentSettings(Settings settings) {
+  ui::setLetters(settings.letters);
   current() = std::move(settings);
 }
 

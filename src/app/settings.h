@@ -2,7 +2,8 @@
 // `password` holds Argon2id hashes of the lower-case and upper-case forms of
 // the administrator's password, never the password itself; `printer` says
 // where printouts go; `backups` how many days dated backups of the data
-// files are kept (0: none are made).
+// files are kept (0: none are made); `letters` which letters the letter
+// fields take.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "store/backups.h"
+#include "store/value_rules.h"
 
 namespace app {
 
@@ -18,6 +20,7 @@ struct Settings {
   std::string passwordUpperHash;
   std::string printer;  // empty: LPT1.txt in the data directory
   int backups = store::kDefaultBackupDays;
+  rules::Letters letters = rules::Letters::kAscii;  // "ascii" or "es"
 };
 
 // Reads dataDir/orvi.conf; a missing file gives empty settings.

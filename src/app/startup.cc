@@ -22,6 +22,7 @@
 #include "app/new_password.h"
 #include "app/registers.h"
 #include "app/settings.h"
+#include "exchange/exchange.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -222,6 +223,23 @@ int runSetPassword(const CommandLine& cl) {
   return 0;
 }
 
+int runExchange(const CommandLine& cl) {
+  std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
+  if (!reg) return kUsageExit;  // the command line admits only the four names
+  if (cl.command == CommandLine::Command::kExport) {
+    return exchange::exportRegister(
+        {cl.dataDir, *reg, cl.format == "xlsx" ? exchange::Format::kXlsx : exchange::Format::kCsv,
+         cl.outputFile});
+  }
+  Settings s;
+  std::string error;
+  if (!readSettings(cl.dataDir, s, error)) {
+    say(error);
+    return kUsageExit;
+  }
+  return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
+}
+
 int runProgram(const CommandLine& cl) {
   // A bad key script is refused before anything is touched.
   std::optional<platform::KeyScript> script;
@@ -311,10 +329,7 @@ int runProgram(const CommandLine& cl) {
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  store::openRegister(regs->tutorFile, regs->tutores);
-  store::openRegister(regs->asesorFile, regs->asesores);
-  store::openRegister(regs->mentorFile, regs->mentores);
-  store::openRegister(regs->alumnoFile, regs->alumnos);
+  openRegisters(*regs);
   store::setEmergencySave(emergencySave);
 
   if (!gfx::graphicsActive()) startGraphics(*backend);
@@ -334,6 +349,7 @@ int runProgram(const CommandLine& cl) {
   regs->tutorFile.close();
   regs->asesorFile.close();
   regs->alumnoFile.close();
+  regs->journal.finish();
 
   store::setEmergencySave(nullptr);
   platform::setBackend(nullptr);
@@ -354,7 +370,7 @@ int orviMain(int argc, char** argv) {
     return kUsageExit;
   }
   if (cl.help) {
-    std::fputs(usageText().c_str(), stdout);
+    std::fputs(cl.helpText.c_str(), stdout);
     return 0;
   }
   if (cl.version) {
@@ -373,6 +389,7 @@ int orviMain(int argc, char** argv) {
     }
   }
   if (cl.setPassword) return runSetPassword(cl);
+  if (cl.command != CommandLine::Command::kRun) return runExchange(cl);
   return runProgram(cl);
 }
 

@@ -10,6 +10,9 @@
 
 namespace mentores {
 
+// The register's data file in the data directory.
+inline constexpr const char* kFileName = "mentor.dat";
+
 // In the record's order. No screen writes carreraListado; the import takes
 // what the text editor's class allows, up to its capacity.
 inline constexpr rules::Field kMentorFields[] = {

@@ -42,6 +42,7 @@ std::vector<std::string> fontDirCandidates(const char* dir) {
   dirs.push_back(dir != nullptr && *dir != '\0' ? dir : ".");
   std::string exe = executableDir();
   if (!exe.empty()) dirs.push_back(exe + "/bgi");
+  if (!exe.empty()) dirs.push_back(exe + "/" ORVI_DATA_DIR_FROM_BIN "/bgi");
   dirs.push_back(ORVI_DATA_DIR "/bgi");
   return dirs;
 }

@@ -63,7 +63,8 @@ inline constexpr double kSizeRatio[11] = {1.0, 0.5, 0.65, 0.8, 1.0, 1.25, 1.5, 1
 
 // The directories tried for the bgi files, in order: `dir` as given
 // (relative to the current directory), the "bgi" directory beside the
-// executable, then the installed data directory's "bgi".
+// executable, the installed data directory's "bgi" as seen from the
+// executable (an install under any prefix), then as configured.
 std::vector<std::string> fontDirCandidates(const char* dir);
 
 class FontSet {

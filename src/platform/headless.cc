@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -160,6 +161,23 @@ uint8_t HeadlessBackend::readKey() {
 
 void HeadlessBackend::delay(unsigned ms) {
   nowMs_ += ms;
+}
+
+// A blink step ends early unless a wait at the head of the script runs past
+// it. Nothing is carried out here: shots are taken at the poll that follows,
+// so that they show a field between two blinks, as the poll always has.
+bool HeadlessBackend::waitForKey(unsigned ms) {
+  const uint64_t stepEnd = nowMs_ + ms;
+  const KeyScript::Mark* m = headMark();
+  if (!quitRequested() && m != nullptr && m->kind == KeyScript::Item::kWait) {
+    armHeadWait();
+    if (*waitUntil_ > stepEnd) {
+      nowMs_ = stepEnd;
+      return false;
+    }
+    nowMs_ = std::max(nowMs_, *waitUntil_);
+  }
+  return true;
 }
 
 Date HeadlessBackend::today() {

@@ -31,6 +31,7 @@ class HeadlessBackend : public Backend {
   bool keyPressed() override;
   uint8_t readKey() override;
   void delay(unsigned ms) override;
+  bool waitForKey(unsigned ms) override;
   Date today() override;
 
   // Virtual program time in milliseconds.

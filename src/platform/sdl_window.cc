@@ -26,11 +26,12 @@ namespace {
 
 constexpr Uint32 kWaitSliceMs = 100;
 
-// Text input as key bytes. What code page 437 lacks is dropped, and so is
-// what it keeps in the control range (U+266A is byte 13, for example), so
-// that typed text can never be Enter, Backspace or Esc.
+// Text input as key bytes. What code page 437 lacks is dropped (a letter
+// and a combining mark count as one accented letter), and so is what it
+// keeps in the control range (U+266A is byte 13, for example), so that typed
+// text can never be Enter, Backspace or Esc.
 void typeText(const char* utf8, std::deque<uint8_t>& keys) {
-  for (char c : cp437::fromUtf8(utf8, '\0')) {
+  for (char c : cp437::fromTypedUtf8(utf8)) {
     auto b = static_cast<uint8_t>(c);
     if (b >= 0x20 && b != 0x7F) keys.push_back(b);
   }
@@ -509,10 +510,23 @@ uint8_t SdlWindowBackend::readKey() {
 }
 
 void SdlWindowBackend::delay(unsigned ms) {
+  waitEvents(ms, false);
+}
+
+bool SdlWindowBackend::waitForKey(unsigned ms) {
+  // Keys already waiting (a fast typist, a paste) are taken without showing
+  // each blink: the poll before each read shows what every key drew.
+  pollEvents();
+  if (keys_.empty() && !quitRequested()) waitEvents(ms, true);
+  return !keys_.empty() || quitRequested();
+}
+
+void SdlWindowBackend::waitEvents(unsigned ms, bool untilKey) {
   presentIfChanged();
   Uint64 deadline = SDL_GetTicks64() + ms;
   for (;;) {
     if (quitRequested()) return;  // the next key wait unwinds
+    if (untilKey && !keys_.empty()) return;
     Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
     Uint32 slice = static_cast<Uint32>(std::min<Uint64>(deadline - now, kWaitSliceMs));

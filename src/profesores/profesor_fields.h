@@ -10,6 +10,10 @@
 
 namespace profesores {
 
+// The registers' data files in the data directory.
+inline constexpr const char* kTutorFileName = "tutor.dat";
+inline constexpr const char* kAsesorFileName = "asesor.dat";
+
 // An advisor's record has room for 40 characters in each, but the screens
 // of both registers take these.
 inline constexpr std::size_t kNombreMaxLen = 25;

@@ -118,9 +118,12 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   EXPECT_NE(r.err.find("Runtime error 101 at saveFile alumnos.dat."), std::string::npos) << r.err;
   EXPECT_EQ(d.read("alumnos.dat"), alumnos);
   EXPECT_EQ(d.read("tutor.dat"), zeroLinks(tutor));  // saved before the failure
-  EXPECT_EQ(entries(d.data()),
-            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "backups",
-                                      "mentor.dat", "orvi.conf", "orvi.lock", "tutor.dat"}));
+  // No temporary file is left. The journal stays: the run did not end
+  // through its saves, and it says which files were saved (their lists
+  // reversed) for the next start.
+  EXPECT_EQ(entries(d.data()), (std::vector<std::string>{
+                                   "LPT1.txt", "alumnos.dat", "asesor.dat", "backups", "mentor.dat",
+                                   "orvi.conf", "orvi.journal", "orvi.lock", "tutor.dat"}));
 }
 
 TEST(Startup, SecondProgramOnTheSameDataIsRefused) {

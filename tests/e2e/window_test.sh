@@ -85,12 +85,14 @@ x.XCloseDisplay(d)
 PY
 }
 
-# Starts orvi and waits for its window: sets orvi_pid, wid, the window's
+# Starts orvi (on the data directory $2, default $data, standard input not
+# a terminal) and waits for its window: sets orvi_pid, wid, the window's
 # geometry (win_w, win_h, win_x, win_y) and err, the file of its stderr.
 start_orvi() {
   err="$scratch/stderr-$1.txt"
-  rm -f "$data"/*.dat
-  (cd "$scratch" && exec "$orvi" --data-dir "$data" 2>"$err") &
+  local dir=${2:-$data}
+  rm -f "$dir"/*.dat
+  (cd "$scratch" && exec "$orvi" --data-dir "$dir" 2>"$err" </dev/null) &
   orvi_pid=$!
   wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
   [ -n "$wid" ] || fail "$1: no ORVI window"
@@ -144,8 +146,9 @@ wait_for_pixels() {
 }
 
 # Waits for orvi to leave, then checks exit code 0, a quiet stderr and all
-# four registers on disk.
+# four registers on disk (in $2, default $data).
 check_left() {
+  local dir=${2:-$data}
   local waited=0
   while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
     sleep 0.1
@@ -159,7 +162,7 @@ check_left() {
   grep -q "BGI Error" "$err" && fail "$1: $(cat "$err")"
   local f
   for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
-    [ -f "$data/$f" ] || fail "$1: $f missing"
+    [ -f "$dir/$f" ] || fail "$1: $f missing"
   done
 }
 
@@ -206,6 +209,32 @@ run_keys() {
   xdotool key --window "$wid" Escape 2>/dev/null
   check_left keys
   echo "window_test: keys ok (menu bar, drop-down, leave)"
+}
+
+# A first start with no password: the window asks for it twice on the title
+# screen, then logs in with it; Esc leaves from the menu bar.
+run_first_start() {
+  local fresh="$scratch/fresh"
+  mkdir -p "$fresh"
+  start_orvi first "$fresh"
+  wait_for_title first
+  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  # Only once the password is stored does the log-in ask for it.
+  for _ in $(seq 1 50); do
+    [ -s "$fresh/orvi.conf" ] && break
+    sleep 0.1
+  done
+  [ -s "$fresh/orvi.conf" ] || fail "first: no orvi.conf after the password was typed twice"
+  grep -q nueva "$fresh/orvi.conf" && fail "first: the password is in orvi.conf in clear"
+  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  wait_for_pixels first-menu-bar "$(at 300 25 $blue)" "$(at 116 58 $blue)" "$(at 135 65 $grey)"
+  xdotool key --window "$wid" Escape 2>/dev/null
+  check_left first "$fresh"
+  echo "window_test: first start ok (password chosen in the window, then logged in)"
 }
 
 # Waits (up to 5 s) until the window stands at "$2" (WxH+X+Y); sets the
@@ -263,6 +292,7 @@ run_full_screen() {
 run_once close
 run_once term
 run_keys
+run_first_start
 run_full_screen none
 run_full_screen openbox
 echo "window_test: PASS"

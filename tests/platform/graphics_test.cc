@@ -501,11 +501,14 @@ TEST(GraphicsStartTest, WithoutTheDefaultFontTheFirstDrawingEndsTheProgram) {
 
 TEST(GraphicsStartTest, FontsAreLookedUpAsGivenThenBesideTheProgramThenInstalled) {
   std::vector<std::string> dirs = gfx::fontDirCandidates("bgi");
-  ASSERT_EQ(dirs.size(), 3u);
+  ASSERT_EQ(dirs.size(), 4u);
   EXPECT_EQ(dirs[0], "bgi");
-  EXPECT_EQ(dirs[1], (fs::read_symlink("/proc/self/exe").parent_path() / "bgi").string());
-  EXPECT_TRUE(fs::path(dirs[2]).is_absolute());
-  EXPECT_EQ(fs::path(dirs[2]).filename(), "bgi");
+  const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
+  EXPECT_EQ(dirs[1], (exe / "bgi").string());
+  EXPECT_EQ(fs::path(dirs[2]).lexically_normal(),
+            (exe / ".." / "share" / "orvi" / "bgi").lexically_normal());
+  EXPECT_TRUE(fs::path(dirs[3]).is_absolute());
+  EXPECT_EQ(fs::path(dirs[3]).filename(), "bgi");
 }
 
 TEST(GraphicsStartTest, InitgraphOpensTheDisplayAndClosegraphClosesIt) {
