@@ -53,6 +53,9 @@ struct Parser {
 
   explicit Parser(CommandLine& cl) {
     app.formatter(std::make_shared<Formatter>());
+    // An option given twice takes its last value, as it always has (a
+    // wrapper script's default, then the user's own).
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
     app.add_flag("--version", cl.version, "show the program's version and leave")
         ->disable_flag_override();

@@ -8,8 +8,10 @@
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_fields.h"
 #include "profesores/profesor_rec.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
+#include "store/register_journal.h"
 
 namespace app {
 
@@ -22,8 +24,20 @@ struct Registers {
   store::RecordFile asesorFile;
   store::RecordFile mentorFile;
   store::RecordFile alumnoFile;
+  // Every change the screens make, until the file that holds it is saved.
+  store::Journal journal;
+  store::RegisterJournal<TutorRec> tutorJournal;
+  store::RegisterJournal<AsesorRec> asesorJournal;
+  store::RegisterJournal<MentorRec> mentorJournal;
+  store::RegisterJournal<AlumnoRec> alumnoJournal;
   explicit Registers(const std::string& dataDir);
 };
+
+// The start-up step of the four registers: opens and loads them in the
+// order tutores, asesores, mentores, alumnos, replays the changes a journal
+// left by a run that did not end through its saves (saying on standard
+// error how many), and journals every change from then on.
+void openRegisters(Registers& r);
 
 // The data files' names in the data directory.
 inline constexpr const char* kTutorFileName = profesores::kTutorFileName;

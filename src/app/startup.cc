@@ -260,6 +260,11 @@ int runProgram(const CommandLine& cl) {
       say("orvi: " + message);
       return kUsageExit;
     }
+    // Likewise a screenshot directory that cannot take the shots.
+    if (!cl.shotsDir.empty() && !platform::shotsDirWritable(cl.shotsDir, message)) {
+      say("orvi: " + message);
+      return kUsageExit;
+    }
   }
 
   // What the program creates in the data directory is shared like the data
@@ -330,10 +335,7 @@ int runProgram(const CommandLine& cl) {
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  store::openRegister(regs->tutorFile, regs->tutores);
-  store::openRegister(regs->asesorFile, regs->asesores);
-  store::openRegister(regs->mentorFile, regs->mentores);
-  store::openRegister(regs->alumnoFile, regs->alumnos);
+  openRegisters(*regs);
   store::setEmergencySave(emergencySave);
 
   if (!gfx::graphicsActive()) startGraphics(*backend);
@@ -353,6 +355,7 @@ int runProgram(const CommandLine& cl) {
   regs->tutorFile.close();
   regs->asesorFile.close();
   regs->alumnoFile.close();
+  regs->journal.finish();
 
   store::setEmergencySave(nullptr);
   platform::setBackend(nullptr);

@@ -67,12 +67,13 @@ std::string typePassword(int16_t x, int16_t y, uint8_t& passwordKey) {
   int cx = x;
   gfx::setcolor(gfx::kDarkGrey);
   do {
-    // Blink until a key is waiting: 50 ms shown, 50 ms hidden.
+    // Blink until a key is waiting: 50 ms shown, 50 ms hidden. A key cuts
+    // the blink short and finds the cursor hidden.
     do {
       drawGlyph(cx, y, gfx::kDarkGrey, kCursor);
-      platform::delay(kBlinkMs);
+      const bool keyCame = platform::waitForKey(kBlinkMs);
       drawGlyph(cx, y, gfx::kWhite, kCursor);
-      platform::delay(kBlinkMs);
+      if (!keyCame) platform::waitForKey(kBlinkMs);
     } while (!platform::keyPressed());
 
     passwordKey = platform::readKey();

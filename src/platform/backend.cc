@@ -103,6 +103,11 @@ void delay(unsigned ms) {
   active->delay(ms);
 }
 
+// Without a backend a key always counts as waiting.
+bool waitForKey(unsigned ms) {
+  return active == nullptr || active->waitForKey(ms);
+}
+
 Date today() {
   return active == nullptr ? systemToday() : active->today();
 }

@@ -18,6 +18,8 @@ class Backend {
   virtual bool keyPressed() = 0;
   virtual uint8_t readKey() = 0;
   virtual void delay(unsigned ms) = 0;
+  // See platform::waitForKey.
+  virtual bool waitForKey(unsigned ms) = 0;
   virtual Date today() = 0;
 };
 

@@ -2,7 +2,13 @@
 // key script answers, on a virtual clock so that runs take no real time.
 #include "platform/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/quit_state.h"
@@ -97,6 +103,23 @@ void HeadlessBackend::runHeadItems(bool jump) {
   }
 }
 
+bool shotsDirWritable(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    error = "cannot write screenshots to " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot write screenshots to " + dir + ": not a directory";
+    return false;
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write screenshots to " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 void HeadlessBackend::takeShot(const std::string& name) {
   if (shotsDir_.empty()) return;
   std::string path = shotsDir_ + "/" + name + ".png";
@@ -138,6 +161,23 @@ uint8_t HeadlessBackend::readKey() {
 
 void HeadlessBackend::delay(unsigned ms) {
   nowMs_ += ms;
+}
+
+// A blink step ends early unless a wait at the head of the script runs past
+// it. Nothing is carried out here: shots are taken at the poll that follows,
+// so that they show a field between two blinks, as the poll always has.
+bool HeadlessBackend::waitForKey(unsigned ms) {
+  const uint64_t stepEnd = nowMs_ + ms;
+  const KeyScript::Mark* m = headMark();
+  if (!quitRequested() && m != nullptr && m->kind == KeyScript::Item::kWait) {
+    armHeadWait();
+    if (*waitUntil_ > stepEnd) {
+      nowMs_ = stepEnd;
+      return false;
+    }
+    nowMs_ = std::max(nowMs_, *waitUntil_);
+  }
+  return true;
 }
 
 Date HeadlessBackend::today() {

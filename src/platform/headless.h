@@ -16,6 +16,10 @@ namespace platform {
 // not a calendar date.
 std::optional<Date> parseIsoDate(std::string_view text);
 
+// Whether screenshots can be written into `dir` (an existing directory this
+// process may create files in); otherwise false with the reason in `error`.
+bool shotsDirWritable(const std::string& dir, std::string& error);
+
 class HeadlessBackend : public Backend {
  public:
   // `shotsDir` empty means shots are skipped; `today` empty means the system
@@ -27,6 +31,7 @@ class HeadlessBackend : public Backend {
   bool keyPressed() override;
   uint8_t readKey() override;
   void delay(unsigned ms) override;
+  bool waitForKey(unsigned ms) override;
   Date today() override;
 
   // Virtual program time in milliseconds.

@@ -55,6 +55,10 @@ bool keyPressed();
 uint8_t readKey();
 // Waits ms milliseconds (program time; headless runs advance a virtual clock).
 void delay(unsigned ms);
+// The wait of one blink step: until a key is waiting or ms milliseconds have
+// passed, whichever comes first. True when it ended early because something
+// waits for the program (a key or a quit); keyPressed() then says what.
+bool waitForKey(unsigned ms);
 // The system date (or the date fixed for a headless run).
 Date today();
 

@@ -4,6 +4,7 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frame_blit.h"
@@ -266,9 +268,87 @@ void SdlWindowBackend::closeDisplay() {
   }
 }
 
+namespace {
+
+// Whether a window manager that honours full-screen requests runs: one that
+// names itself on the root window and lists _NET_WM_STATE_FULLSCREEN among
+// what it supports. Away from X (Wayland, others) the system's own full
+// screen is trusted.
+bool windowManagerDoesFullScreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  const ::Window root = DefaultRootWindow(d);
+  auto property = [&](::Window w, const char* name, Atom type, unsigned long& count) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    count = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
+                           &format, &count, &after, &data) != Success ||
+        data == nullptr || format != 32) {
+      if (data != nullptr) XFree(data);
+      count = 0;
+      return std::vector<unsigned long>{};
+    }
+    // Element by element: GCC 12 at -O3 misreads the range constructor here
+    // as freeing a pointer into the middle of a block.
+    std::vector<unsigned long> values(count);
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) values[i] = items[i];
+    XFree(data);
+    return values;
+  };
+  unsigned long n = 0;
+  // The check window must name itself too, or the property is left over from
+  // a manager that has gone.
+  std::vector<unsigned long> check = property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n);
+  if (check.empty()) return false;
+  if (property(static_cast<::Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n).empty())
+    return false;
+  const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  for (unsigned long a : property(root, "_NET_SUPPORTED", XA_ATOM, n)) {
+    if (a == fullscreen) return true;
+  }
+  return false;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+}  // namespace
+
+// Full screen through the window manager where one honours it; otherwise
+// the window itself, without its border, over the whole display, and back to
+// the place and size it had. Either way the picture is fitted to the new
+// size at the next present.
 void SdlWindowBackend::toggleFullScreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullScreen_ == FullScreen::kByManager) {
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = FullScreen::kOff;
+  } else if (fullScreen_ == FullScreen::kByWindow) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    fullScreen_ = FullScreen::kOff;
+  } else if (windowManagerDoesFullScreen(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_ = FullScreen::kByManager;
+  } else {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+      return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    fullScreen_ = FullScreen::kByWindow;
+  }
   repaintAll_ = true;
 }
 
@@ -428,10 +508,23 @@ uint8_t SdlWindowBackend::readKey() {
 }
 
 void SdlWindowBackend::delay(unsigned ms) {
+  waitEvents(ms, false);
+}
+
+bool SdlWindowBackend::waitForKey(unsigned ms) {
+  // Keys already waiting (a fast typist, a paste) are taken without showing
+  // each blink: the poll before each read shows what every key drew.
+  pollEvents();
+  if (keys_.empty() && !quitRequested()) waitEvents(ms, true);
+  return !keys_.empty() || quitRequested();
+}
+
+void SdlWindowBackend::waitEvents(unsigned ms, bool untilKey) {
   presentIfChanged();
   Uint64 deadline = SDL_GetTicks64() + ms;
   for (;;) {
     if (quitRequested()) return;  // the next key wait unwinds
+    if (untilKey && !keys_.empty()) return;
     Uint64 now = SDL_GetTicks64();
     if (now >= deadline) return;
     Uint32 slice = static_cast<Uint32>(std::min<Uint64>(deadline - now, kWaitSliceMs));

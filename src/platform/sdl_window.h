@@ -29,6 +29,7 @@ class SdlWindowBackend : public Backend {
   bool keyPressed() override;
   uint8_t readKey() override;
   void delay(unsigned ms) override;
+  bool waitForKey(unsigned ms) override;
   Date today() override;
   // Why the last openDisplay found no display, for the user; empty when it
   // opened one.
@@ -37,6 +38,9 @@ class SdlWindowBackend : public Backend {
  private:
   void handleEvent(const SDL_Event& event);
   void pollEvents();
+  // Handles events for ms milliseconds, sleeping on the event queue between
+  // them; with untilKey, returns as soon as a key is waiting.
+  void waitEvents(unsigned ms, bool untilKey);
   // Shows what changed since the last present: the changed rectangle, or the
   // whole window after an expose, a resize or a full-screen toggle.
   void presentIfChanged();
@@ -58,6 +62,12 @@ class SdlWindowBackend : public Backend {
   bool sdlStarted_ = false;
   bool rendererFailed_ = false;
   bool repaintAll_ = true;
+  // How full screen was entered, and the window's place and size before.
+  enum class FullScreen { kOff, kByManager, kByWindow };
+  FullScreen fullScreen_ = FullScreen::kOff;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;
   std::deque<uint8_t> keys_;
   std::string failure_;
 };

@@ -20,7 +20,9 @@
 
 #include "platform/cp437.h"
 #include "printer/write_all.h"
+#include "store/paths.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 namespace printer {
 
@@ -298,7 +300,12 @@ class PdfPrinter : public Printer {
  private:
   // Returns 0 or the error number; on failure leaves no file behind.
   int writeFile(std::string& path) {
-    if (::mkdir(dir_.c_str(), 0777) != 0) {
+    if (::mkdir(dir_.c_str(), 0777) == 0) {
+      int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir < 0) return errno;
+      store::shareNewFile(dir, store::dirOf(dir_));
+      ::close(dir);
+    } else {
       struct stat st {};
       if (errno != EEXIST) return errno;
       if (::stat(dir_.c_str(), &st) != 0) return errno;
@@ -323,6 +330,8 @@ class PdfPrinter : public Printer {
     if (fd < 0) {
       err = errno;
     } else {
+      // Shared like the data files; the rename carries this over to the name.
+      store::shareNewFile(fd, dir_);
       err = writePdf(fd, printout_);
       if (err == 0 && ::fsync(fd) != 0) err = errno;
       if (::close(fd) != 0 && err == 0) err = errno;

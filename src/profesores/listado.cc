@@ -15,19 +15,23 @@ namespace {
 constexpr ui::ListingHeader kHeaders[] = {
     {55, "R.F.C"}, {250, "Nombre"}, {405, "Ingreso a la Universidad"}};
 constexpr int kRuleXs[] = {110, 400};
+// rfc, nombre, fechaIngreso: all three fit left of the buttons on rows 19 to 21 too.
+constexpr int kColumnXs[] = {25, 123, 423};
 constexpr ui::ListingLayout kLayout = {.headers = kHeaders,
+                                       .columnXs = kColumnXs,
+                                       .tailColumnXs = kColumnXs,
                                        .headersAfterButtons = false,
                                        .ruleXs = kRuleXs,
                                        .clearRightMargin = false,
                                        .positionLine = false};
 
 template <typename Rec>
-void drawRow(const Rec& r, int y) {
+void drawRow(const Rec& r, const ui::ListingRow& row) {
   gfx::setcolor(gfx::kLightGreen);
-  gfx::outtextxy(25, y, r.rfc.view());
+  ui::drawListingValue(row, 0, r.rfc.view());
   gfx::setcolor(gfx::kWhite);
-  gfx::outtextxy(123, y, r.nombre.view());
-  gfx::outtextxy(423, y, r.fechaIngreso.view());
+  ui::drawListingValue(row, 1, r.nombre.view());
+  ui::drawListingValue(row, 2, r.fechaIngreso.view());
 }
 
 // registerName names the printout (its PDF file and heading).
@@ -42,6 +46,10 @@ void print(std::string_view registerName, const Rec* start) {
 }
 
 }  // namespace
+
+const ui::ListingLayout& listadoLayout() {
+  return kLayout;
+}
 
 void printTutores(const TutorRec* start) {
   print("tutores", start);

@@ -135,9 +135,11 @@ void loadFile(RecordFile& file, RecordList<Rec>& list) {
 // the reverse of the list order. Link bytes are written as zeros.
 template <typename Rec>
 void saveFile(RecordFile& file, RecordList<Rec>& list) {
+  if (list.observer() != nullptr) list.observer()->saving();
   file.replaceWith(
       [&](RecordFile::Writer& w) { list.forEachFromLast([&](const Rec& r) { w.write(&r, 8); }); });
   list.markSaved();
+  if (list.observer() != nullptr) list.observer()->saved();
 }
 
 // The start-up step of one register: open its file (creating it empty when

@@ -2,6 +2,7 @@
 // records were appended. The list owns its records; a record found or
 // appended stays valid until it is unlinked. Every walk goes from last along
 // prev. The record's own 8 link bytes stay zero; the links live beside it.
+// An index by key beside the list finds what that walk finds, without it.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,23 @@
 #include <type_traits>
 #include <vector>
 
+#include "store/key_index.h"
 #include "store/node_pool.h"
+
+// Told of each change a list goes through after loading, and of each save
+// of its file: the change journal listens here.
+template <typename Rec>
+class ListObserver {
+ public:
+  virtual void appended(const Rec& r) = 0;        // r was just linked last
+  virtual void unlinking(const Rec& r) = 0;       // r is about to be taken out
+  virtual void changedInPlace(const Rec& r) = 0;  // r's bytes were just changed
+  virtual void saving() = 0;                      // the file is about to be rewritten
+  virtual void saved() = 0;                       // the file now holds the list
+
+ protected:
+  ~ListObserver() = default;
+};
 
 template <typename Rec>
 class RecordList {
@@ -41,6 +58,7 @@ class RecordList {
     Rec* r = newRecord(rec);
     linkLast(r);
     changed_ = true;
+    if (observer_ != nullptr) observer_->appended(*r);
     return r;
   }
 
@@ -54,6 +72,7 @@ class RecordList {
 
   // Takes r out of the list and releases it; r is not valid afterwards.
   void unlinkRecord(Rec* r) {
+    if (observer_ != nullptr) observer_->unlinking(*r);
     Links& l = links(r);
     if (first_ == last_) {
       first_ = last_ = nullptr;
@@ -67,18 +86,24 @@ class RecordList {
       links(l.prev).next = l.next;
       links(l.next).prev = l.prev;
     }
+    index_.remove(r);
     freeRecord(r);
     changed_ = true;
   }
 
-  // The record whose key (its first field) equals key, searched from last
-  // along prev, or nullptr.
+  // The record whose key (its first field) equals key, the first that a
+  // walk from last along prev would meet, or nullptr. The duplicate checks
+  // of adding go through here too.
   template <typename Key>
   Rec* findRecord(const Key& key) const {
-    for (Rec* r = last_; r != nullptr; r = links(r).prev) {
-      if (keyOf(*r) == key) return r;
-    }
-    return nullptr;
+    return index_.find(store::keyBytes(key));
+  }
+
+  // Builds the index anew after a record's key changed in place. No screen
+  // does that today (no key is an editable field); ChangeGuard sees to it.
+  void reindex() {
+    index_.clear();
+    for (Rec* r = first_; r != nullptr; r = links(r).next) index_.addLast(r);
   }
 
   // Walks from last along prev.
@@ -90,10 +115,18 @@ class RecordList {
   void clear();
 
   // Whether the register differs from what its file last held. Appends and
-  // removals set it; screens that change a record in place call touch().
+  // removals set it; screens that change a record in place call
+  // recordChanged (through ChangeGuard).
   bool changed() const { return changed_; }
-  void touch() { changed_ = true; }
+  void recordChanged(const Rec& r) {
+    changed_ = true;
+    if (observer_ != nullptr) observer_->changedInPlace(r);
+  }
   void markSaved() { changed_ = false; }
+
+  // At most one; not owned. Loading and clear() tell it nothing.
+  void setObserver(ListObserver<Rec>* observer) { observer_ = observer; }
+  ListObserver<Rec>* observer() const { return observer_; }
 
  private:
   struct Links {
@@ -101,7 +134,6 @@ class RecordList {
     Rec* prev;
   };
 
-  static const auto& keyOf(const Rec& r) { return r.key(); }
   static void zeroLinkBytes(Rec* r) {
     std::memset(reinterpret_cast<unsigned char*>(r) + sizeof(Rec) - 8, 0, 8);
   }
@@ -113,6 +145,7 @@ class RecordList {
       links(last_).next = r;
     }
     last_ = r;
+    index_.addLast(r);
   }
 
 #ifdef ORVI_POOL_PER_BLOCK
@@ -151,7 +184,9 @@ class RecordList {
 
   Rec* first_ = nullptr;
   Rec* last_ = nullptr;
+  store::KeyIndex<Rec> index_;
   bool changed_ = false;
+  ListObserver<Rec>* observer_ = nullptr;
 };
 
 #ifdef ORVI_POOL_PER_BLOCK
@@ -184,6 +219,7 @@ void RecordList<Rec>::clear() {
     r = next;
   }
   first_ = last_ = nullptr;
+  index_.clear();
 }
 
 #else
@@ -209,6 +245,7 @@ template <typename Rec>
 void RecordList<Rec>::clear() {
   pool_.releaseAll();
   first_ = last_ = nullptr;
+  index_.clear();
 }
 
 #endif
@@ -216,6 +253,7 @@ void RecordList<Rec>::clear() {
 // Marks the list changed when the record's bytes differ, on leaving the
 // scope, from what they were when the guard was made: for screens that
 // change a record in place. Also when a quit request unwinds through it.
+// A changed key also rebuilds the list's index.
 template <typename Rec>
 class ChangeGuard {
  public:
@@ -223,7 +261,11 @@ class ChangeGuard {
     std::memcpy(before_, &rec, sizeof(Rec));
   }
   ~ChangeGuard() {
-    if (std::memcmp(before_, &rec_, sizeof(Rec)) != 0) list_.touch();
+    if (std::memcmp(before_, &rec_, sizeof(Rec)) == 0) return;
+    Rec before;
+    std::memcpy(static_cast<void*>(&before), before_, sizeof(Rec));
+    if (!(before.key() == rec_.key())) list_.reindex();
+    list_.recordChanged(rec_);
   }
   ChangeGuard(const ChangeGuard&) = delete;
   ChangeGuard& operator=(const ChangeGuard&) = delete;

@@ -33,14 +33,16 @@ void drawChar(int x, int y, char c) {
 }
 
 // One cycle: dark grey for a step, then white for a step. It ends white,
-// which on the white input box is invisible.
+// which on the white input box is invisible. A key cuts it short, so that
+// typing never waits for the blink; the key then finds the cursor white, as
+// at the end of every cycle.
 void blinkCycle(int pen, int y) {
   gfx::setcolor(gfx::kDarkGrey);
   gfx::outtextxy(pen, y, kCursor);
-  platform::delay(kBlinkStepMs);
+  const bool keyCame = platform::waitForKey(kBlinkStepMs);
   gfx::setcolor(gfx::kWhite);
   gfx::outtextxy(pen, y, kCursor);
-  platform::delay(kBlinkStepMs);
+  if (!keyCame) platform::waitForKey(kBlinkStepMs);
 }
 
 void blinkUntilKey(int pen, int y) {

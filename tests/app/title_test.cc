@@ -103,24 +103,30 @@ TEST_F(PasswordFieldTest, TakesJudgesAndEchoesAsTyped) {
 TEST_F(PasswordFieldTest, CursorBlinks50MsAfterTheLastStar) {
   usePassword("clave1");
   backend.type("clave1");
-  // Each key costs one 100 ms blink; the Enter waits for two more.
-  backend.wait(6 * 100 + 2 * 100);
+  // Typed ahead, the six keys cost no time; the Enter comes at 800 ms.
+  backend.wait(800);
   backend.type("\r");
   uint8_t key = 0;
   app::readPassword(kX, kY, key);
 
-  // One blink before each of the six keys, then two while nothing waits.
-  ASSERT_EQ(backend.delays.size(), 16u);
-  for (unsigned ms : backend.delays) EXPECT_EQ(ms, 50u);
-  // Before the first key: the cursor alone, shown then hidden.
-  EXPECT_TRUE(inked(backend.atDelay[0], 0));
-  EXPECT_EQ(inkedCells(backend.atDelay[1]), 0);
+  // Each waiting key cuts its first blink step short: one wait per key and
+  // no time gone. Then 50 ms shown, 50 ms hidden, until the Enter comes at
+  // the end of the eighth hidden step. No plain delay.
+  ASSERT_EQ(backend.waits.size(), 6u + 16u);
+  for (unsigned ms : backend.waits) EXPECT_EQ(ms, 50u);
+  EXPECT_TRUE(backend.delays.empty());
+  EXPECT_EQ(backend.nowMs, 800u);
+  // At each key's step the stars so far and the cursor after them.
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(inkedCells(backend.atWait[k]), k + 1) << "key " << k;
+    EXPECT_TRUE(inked(backend.atWait[k], k)) << "key " << k;
+  }
   // After six: the last star at x + 40, the cursor at x + 48, blinking.
-  for (int d = 12; d < 16; d += 2) {
-    EXPECT_EQ(inkedCells(backend.atDelay[d]), 7);
-    EXPECT_TRUE(inked(backend.atDelay[d], 6));
-    EXPECT_EQ(inkedCells(backend.atDelay[d + 1]), 6);
-    EXPECT_FALSE(inked(backend.atDelay[d + 1], 6));
+  for (std::size_t d = 6; d < backend.atWait.size(); d += 2) {
+    EXPECT_EQ(inkedCells(backend.atWait[d]), 7);
+    EXPECT_TRUE(inked(backend.atWait[d], 6));
+    EXPECT_EQ(inkedCells(backend.atWait[d + 1]), 6);
+    EXPECT_FALSE(inked(backend.atWait[d + 1], 6));
   }
   // The field ends with the cursor gone and the box white behind the stars.
   probe::Screen end = probe::snapshot();

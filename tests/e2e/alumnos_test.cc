@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "alumnos/alumno_form.h"
 #include "alumnos/alumno_rec.h"
 #include "platform/graphics.h"
 #include "support/e2e_registers.h"
@@ -335,6 +336,52 @@ std::string printed(const Student& s) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
   return out;
+}
+
+// ---- Typing speed ---------------------------------------------------------
+
+// A name typed far faster than the cursor blinks (a key every 3 ms of
+// program time, a Backspace among them) arrives whole and in order, and the
+// field looks exactly as when the same keys come 100 ms apart.
+TEST(AlumnosE2E, NameTypedInABurstArrivesInOrderAndLooksAsTypedSlowly) {
+  const std::vector<std::string> keys = {"M", "a", "r", "i", "a",      " ", "F", "e", "r", "n",
+                                         "a", "n", "d", "q", "{Bksp}", "a", " ", "L", "u", "z"};
+  const std::string name = "Maria Fernanda Luz";
+  auto typed = [&](int gapMs) {
+    std::string script;
+    for (const std::string& k : keys) script += "{wait " + std::to_string(gapMs) + "}" + k;
+    return script;
+  };
+  std::vector<uint8_t> shots[2];
+  const int gaps[] = {3, 100};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(gaps[i]);
+    e2e::DataDir dir;
+    expectRun(dir.run(login() + alumno(kAltas) + mat("981H2005") + "{Enter}" + typed(gaps[i]) +
+                      "{shot nombre}{Up}{Enter}{Enter}{Esc}" + kQuit));
+    expectFile(dir, {{{"981H2005", name}, {}}});
+    shots[i] = e2e::readShot(dir.shots() / "nombre.png");
+    ASSERT_EQ(shots[i].size(), std::size_t(gfx::kWidth * gfx::kHeight));
+  }
+  EXPECT_TRUE(shots[0] == shots[1]) << "the burst and the slow typing look different";
+
+  // Each character in dark grey in its 6-pixel cell of the Nombre box, and
+  // nothing after the name: the Backspace took the "q" and the cursor is gone.
+  ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
+  const alumnos::FormField& f = alumnos::kFormFields[1];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ' ') continue;
+    const int cellX = f.valueX + 6 * static_cast<int>(i);
+    const e2e::TextCheck c = e2e::checkText(shots[0], cellX, f.valueY, name.substr(i, 1),
+                                            gfx::kDarkGrey, cellX, cellX + 5);
+    EXPECT_GT(c.lit, 0) << name[i];
+    EXPECT_EQ(c.wrong, 0) << name[i];
+  }
+  const int end = f.valueX + 6 * static_cast<int>(name.size());
+  long inked = 0;
+  for (int y = f.valueY; y <= f.valueY + 10; ++y)
+    for (int x = end; x < end + 12; ++x) inked += shots[0][y * gfx::kWidth + x] != gfx::kWhite;
+  EXPECT_EQ(inked, 0);
 }
 
 TEST(AlumnosE2E, PrintoutListsEveryStudentLastAddedFirst) {

@@ -2,6 +2,7 @@
 // backups/YYYY-MM-DD, days older than the `backups` setting go, 0 makes
 // none, and a backup that cannot be made does not stop the save.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -107,6 +108,31 @@ TEST(Backups, BackupThatCannotBeMadeDoesNotStopTheSave) {
   EXPECT_NE(r.err.find("orvi: no backup of " + d.file("alumnos.dat").string()), std::string::npos)
       << r.err;
   EXPECT_EQ(d.read("alumnos.dat"), records(364, {"2002002", "2002001"}));
+}
+
+// A data file linked to another file system cannot be hard-linked into the
+// backups: it is copied.
+TEST(Backups, FileOnAnotherFileSystemIsCopied) {
+  DataDir d;
+  std::string tmpl = "/dev/shm/orvi-backups-XXXXXX";
+  if (!fs::is_directory("/dev/shm") || mkdtemp(tmpl.data()) == nullptr) GTEST_SKIP();
+  fs::path other = tmpl;
+  struct stat here, there;
+  if (stat(d.data().c_str(), &here) != 0 || stat(other.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    fs::remove_all(other);
+    GTEST_SKIP() << "no second file system at hand";
+  }
+  const std::string before = records(364, {"2002001", "2002002"});
+  e2e::writeFile(other / "alumnos.dat", before);
+  fs::create_symlink(other / "alumnos.dat", d.file("alumnos.dat"));
+  e2e::RunResult r = d.run("{quit}");
+  std::string kept = d.read("backups/2002-03-05/alumnos.dat");
+  std::string saved = e2e::readFile(other / "alumnos.dat");
+  fs::remove_all(other);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(kept, before);
+  EXPECT_EQ(saved, records(364, {"2002002", "2002001"}));
 }
 
 TEST(Backups, UnusableSettingIsRefusedAtStart) {

@@ -1,8 +1,10 @@
 // Printouts as PDF through the real program: for every register the text
 // read back from the PDF equals the text printout of the same records, every
-// page has its heading, two printouts make two files, the locale's Letter
-// paper, and a missing font failing as a printer does without losing data.
+// page has its heading, two printouts make two files, the stamp of a
+// headless run, the locale's Letter paper, files shared like the data files,
+// and a missing font failing as a printer does without losing data.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,6 +183,22 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
   }
 }
 
+TEST(PrinterE2E, AHeadlessRunStampsPrintoutsByItsVirtualClock) {
+  const Register& reg = registers()[2];
+  DataDir dir;
+  dir.write(reg.file, reg.bytes);
+  usePdf(dir);
+  // An hour, two minutes and three seconds of program time before printing.
+  expectCleanRun(dir.run(login() + menuEntry(reg.toMenu, kListado) +
+                         "{Right}{wait 3723000}{Enter}{Enter}{Esc}" + kQuit));
+  const std::vector<fs::path> files = pdfsIn(dir);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "tutores-2002-03-05-010203.pdf");
+  const std::vector<std::string> pages = pdf_text::pagesOf(files[0]);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_EQ(pdf_text::textLines(pages[0]).at(0), "TUTORES 05/03/2002 01:02 Pagina 1 de 2");
+}
+
 TEST(PrinterE2E, LetterPaperWhereTheLocaleSaysSo) {
   // A locale of Letter paper, built for the test.
   DataDir dir;
@@ -203,6 +221,34 @@ TEST(PrinterE2E, LetterPaperWhereTheLocaleSaysSo) {
   const std::string cmd =
       "pdfinfo '" + files[0].string() + "' | grep -q '^Page size: *612 x 792 pts'";
   EXPECT_EQ(std::system(cmd.c_str()), 0);
+}
+
+// A directory a group shares, its files 0664: printouts made by a run with
+// umask 077 are the group's and 0664, their folder the group's and 0775.
+TEST(PrinterE2E, PdfPrintoutsAreSharedLikeTheDataFiles) {
+  const Register& reg = registers()[0];
+  DataDir dir;
+  dir.write(reg.file, reg.bytes);
+  usePdf(dir);
+  if (chown(dir.data().c_str(), static_cast<uid_t>(-1), 4242) != 0) {
+    GTEST_SKIP() << "cannot give files away here";
+  }
+  chmod(dir.file(reg.file).c_str(), 0664);
+  writeFile(dir.root() / "keys.txt", printScript(reg, 1));
+  const RunResult r =
+      runCommand("umask 077; " + std::string(ORVI_BINARY) + " --headless --data-dir " +
+                     dir.data().string() + " --keys " + (dir.root() / "keys.txt").string(),
+                 dir.root());
+  expectCleanRun(r);
+  const std::vector<fs::path> files = pdfsIn(dir);
+  ASSERT_EQ(files.size(), 1u);
+  struct stat st;
+  ASSERT_EQ(stat(files[0].c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 4242u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  ASSERT_EQ(stat(dir.file("impresiones").c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 4242u);
+  EXPECT_EQ(st.st_mode & 07777, 0775u);
 }
 
 TEST(PrinterE2E, AMissingFontEndsTheRunAsAPrinterFailureAndKeepsTheData) {

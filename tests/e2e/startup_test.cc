@@ -118,9 +118,12 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   EXPECT_NE(r.err.find("Runtime error 101 at saveFile alumnos.dat."), std::string::npos) << r.err;
   EXPECT_EQ(d.read("alumnos.dat"), alumnos);
   EXPECT_EQ(d.read("tutor.dat"), zeroLinks(tutor));  // saved before the failure
-  EXPECT_EQ(entries(d.data()),
-            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "backups",
-                                      "mentor.dat", "orvi.conf", "orvi.lock", "tutor.dat"}));
+  // No temporary file is left. The journal stays: the run did not end
+  // through its saves, and it says which files were saved (their lists
+  // reversed) for the next start.
+  EXPECT_EQ(entries(d.data()), (std::vector<std::string>{
+                                   "LPT1.txt", "alumnos.dat", "asesor.dat", "backups", "mentor.dat",
+                                   "orvi.conf", "orvi.journal", "orvi.lock", "tutor.dat"}));
 }
 
 TEST(Startup, SecondProgramOnTheSameDataIsRefused) {
@@ -150,6 +153,24 @@ TEST(Startup, MalformedKeyScriptIsRefusedBeforeStart) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find(":2:1"), std::string::npos) << r.err;
   EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
+}
+
+// A screenshot directory that cannot take the shots is a usage error, said
+// once, before anything runs.
+TEST(Startup, ShotsDirectoryThatCannotBeWrittenIsRefusedBeforeStart) {
+  for (const char* where : {"missing", "plain-file"}) {
+    SCOPED_TRACE(where);
+    DataDir d;
+    e2e::writeFile(d.root() / "plain-file", "x");
+    const fs::path dir = d.root() / where;
+    e2e::RunResult r = d.run("{shot a}clave1{Enter}{Esc}", "2002-03-05", "--shots " + dir.string());
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    const std::string said = "cannot write screenshots to " + dir.string();
+    const std::size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said twice: " << r.err;
+    EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
+  }
 }
 
 TEST(Startup, KeyScriptThatIsADirectoryIsRefusedBeforeStart) {

@@ -170,13 +170,14 @@ inline std::vector<uint8_t> readShot(const fs::path& path) {
 }
 
 // Pixels lit by `text` drawn alone in the small font at size 4, and how many
-// of them show another colour than `colour` on the shot. Draws on the
-// screen, so the graphics must be ready for tests.
+// of them show another colour than `colour` on the shot; only those from
+// column x1 to x2 when given. Draws on the screen, so the graphics must be
+// ready for tests.
 struct TextCheck {
   long lit = 0, wrong = 0;
 };
 inline TextCheck checkText(const std::vector<uint8_t>& shot, int x, int y, std::string_view text,
-                           uint8_t colour) {
+                           uint8_t colour, int x1 = 0, int x2 = gfx::kWidth - 1) {
   gfx::setfillstyle(gfx::kSolidFill, gfx::kBlack);
   gfx::bar(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
@@ -185,7 +186,7 @@ inline TextCheck checkText(const std::vector<uint8_t>& shot, int x, int y, std::
   const uint8_t* fb = gfx::framebuffer();
   TextCheck c;
   for (int i = 0; i < gfx::kWidth * gfx::kHeight; ++i) {
-    if (fb[i] != gfx::kWhite) continue;
+    if (fb[i] != gfx::kWhite || i % gfx::kWidth < x1 || i % gfx::kWidth > x2) continue;
     ++c.lit;
     c.wrong += shot[static_cast<std::size_t>(i)] != colour;
   }

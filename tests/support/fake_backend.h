@@ -49,6 +49,17 @@ class FakeBackend : public platform::Backend {
     nowMs += ms;
     delays.push_back(ms);
   }
+  // Ends at the front key's time when that comes within ms.
+  bool waitForKey(unsigned ms) override {
+    waits.push_back(ms);
+    const uint64_t end = nowMs + ms;
+    if (!keys.empty() && keys.front().at > end) {
+      nowMs = end;
+      return false;
+    }
+    if (!keys.empty()) nowMs = std::max(nowMs, keys.front().at);
+    return true;
+  }
   platform::Date today() override { return date; }
 
   struct Key {
@@ -58,6 +69,7 @@ class FakeBackend : public platform::Backend {
   std::deque<Key> keys;
   uint64_t scheduleMs = 0;
   std::vector<unsigned> delays;
+  std::vector<unsigned> waits;  // what each waitForKey was asked for
   uint64_t nowMs = 0;
   long polls = 0;
   long reads = 0;

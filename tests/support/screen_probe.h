@@ -1,7 +1,7 @@
 // Pixel helpers for the screen kit's tests: snapshots of the framebuffer,
 // the pixels a text lights on its own (the glyph oracle), and a comparison
 // that names the first differing pixel. Plus a fake backend that records the
-// screen at the first key read and at each delay.
+// screen at the first key read, at each delay and at each blink step's wait.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -117,12 +117,17 @@ class RecordingBackend : public testing_support::FakeBackend {
     atDelay.push_back(snapshot());
     FakeBackend::delay(ms);
   }
+  bool waitForKey(unsigned ms) override {
+    atWait.push_back(snapshot());
+    return FakeBackend::waitForKey(ms);
+  }
   platform::Date today() override {
     ++todayCalls;
     return FakeBackend::today();
   }
   std::optional<Screen> atFirstRead;
   std::vector<Screen> atDelay;
+  std::vector<Screen> atWait;  // at each blink step's wait
   int todayCalls = 0;
 };
 

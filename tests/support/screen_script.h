@@ -60,14 +60,10 @@ class ScriptBackend : public FakeBackend {
 
 class CapturePrinter : public printer::Printer {
  public:
-  void beginPrintout(std::string_view name) override {
-    ++printouts;
-    names.emplace_back(name);
-  }
+  void beginPrintout(std::string_view) override { ++printouts; }
   void printLine(std::string_view cp437) override { lines.emplace_back(cp437); }
   void endPrintout() override { ++ended; }
   std::vector<std::string> lines;
-  std::vector<std::string> names;  // of each printout
   int printouts = 0, ended = 0;
 };
 

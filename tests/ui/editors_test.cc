@@ -330,13 +330,13 @@ TEST_F(EditorsTest, BackspaceErasesThreePixelsLowerToo) {
   }
 }
 
-// Looks at the screen at every delay, that is, once per blink step.
-class DelaySpy : public testing_support::FakeBackend {
+// Looks at the screen at every blink step's wait.
+class WaitSpy : public testing_support::FakeBackend {
  public:
-  explicit DelaySpy(std::function<bool()> probe) : probe_(std::move(probe)) {}
-  void delay(unsigned ms) override {
+  explicit WaitSpy(std::function<bool()> probe) : probe_(std::move(probe)) {}
+  bool waitForKey(unsigned ms) override {
     seen.push_back(probe_());
-    FakeBackend::delay(ms);
+    return FakeBackend::waitForKey(ms);
   }
   std::vector<bool> seen;
 
@@ -345,21 +345,47 @@ class DelaySpy : public testing_support::FakeBackend {
 };
 
 // The cursor blinks dark grey then white, 20 ms each, one poll per cycle,
-// while no key is waiting.
-TEST(EditorsBlinkTest, CursorBlinksUntilAKeyIsWaiting) {
+// while no key is waiting; the key that comes at 100 ms, in the third
+// cycle's dark step, ends that step at once and is read with the cursor
+// white. No plain delay.
+TEST(EditorsBlinkTest, CursorBlinksUntilAKeyComes) {
   ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
   whiteBox(kY);
-  DelaySpy spy([] { return !ink(kX, kY, 6, gfx::kDarkGrey).empty(); });
+  WaitSpy spy([] { return !ink(kX, kY, 6, gfx::kDarkGrey).empty(); });
   spy.wait(100);
   spy.type(kEnter);
   ShortString<20> s;
   uint8_t key = 13;
   ui::editLetters(s, kX, kY, 20, key);
-  // Not waiting at 40 and 80 ms, waiting at 120: three cycles.
-  EXPECT_EQ(spy.seen, (std::vector<bool>{true, false, true, false, true, false}));
-  EXPECT_EQ(spy.delays, (std::vector<unsigned>(6, 20)));
+  EXPECT_EQ(spy.seen, (std::vector<bool>{true, false, true, false, true}));
+  EXPECT_EQ(spy.waits, (std::vector<unsigned>(5, 20)));
+  EXPECT_TRUE(spy.delays.empty());
   EXPECT_EQ(spy.polls, 3);
+  EXPECT_EQ(spy.nowMs, 100u);
   EXPECT_TRUE(cursorGone(kX));
+}
+
+// A burst typed far faster than the blink: every key is taken the moment it
+// comes, in order, and the field shows exactly what typing it slowly shows.
+TEST(EditorsBlinkTest, BurstFasterThanTheBlinkIsTakenAtOnceInOrder) {
+  ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
+  whiteBox(kY);
+  testing_support::FakeBackend fake;
+  const std::string burst = "Maria Fernanda de la Luz";
+  for (char c : burst) {
+    fake.wait(2);  // a key every 2 ms
+    fake.type(std::string(1, c));
+  }
+  fake.wait(2);
+  fake.type(kEnter);
+  ShortString<30> s;
+  uint8_t key = 13;
+  ui::editLetters(s, kX, kY, 30, key);
+  EXPECT_EQ(s.str(), burst);
+  EXPECT_EQ(key, 13);
+  // Each key was read when it came: the last one at 2 ms a key.
+  EXPECT_EQ(fake.nowMs, 2u * (burst.size() + 1));
+  EXPECT_EQ(differsFromTyped(burst, 6, gfx::kDarkGrey), "");
 }
 
 // ---- editMatricula ------------------------------------------------------------
@@ -436,7 +462,7 @@ TEST_F(EditorsTest, MatriculaDrawsTheHWithoutReadingAKey) {
 TEST(EditorsBlinkTest, MatriculaHComesAfterOneBlinkCycle) {
   ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
   whiteBox(kY);
-  DelaySpy spy([] { return !ink(kX + 21, kY, 7, gfx::kBrown).empty(); });
+  WaitSpy spy([] { return !ink(kX + 21, kY, 7, gfx::kBrown).empty(); });
   spy.type("981");
   spy.wait(200);  // the H must not wait for this key
   spy.type("2005" + kEnter);
@@ -444,9 +470,10 @@ TEST(EditorsBlinkTest, MatriculaHComesAfterOneBlinkCycle) {
   uint8_t key = 13;
   EXPECT_TRUE(ui::editMatricula(s, kX, kY, key));
   EXPECT_EQ(s.str(), "981H2005");
-  // Three cycles for the digits, one for the H: absent at the first 8 steps.
-  ASSERT_GT(spy.seen.size(), 9u);
-  EXPECT_EQ(std::find(spy.seen.begin(), spy.seen.end(), true) - spy.seen.begin(), 8);
+  // A step cut short by each waiting digit, a whole cycle for the H: absent
+  // at the first 5 steps.
+  ASSERT_GT(spy.seen.size(), 6u);
+  EXPECT_EQ(std::find(spy.seen.begin(), spy.seen.end(), true) - spy.seen.begin(), 5);
 }
 
 // ---- editRfc ------------------------------------------------------------------
