@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* w = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640,
-                                   480, 0);
+  SDL_Window* w =
+      SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
   if (w == nullptr) return 1;
   SDL_Surface* s = SDL_GetWindowSurface(w);
   if (s == nullptr) return 1;

@@ -106,7 +106,8 @@ class Session {
   // The rectangle's pixels as they stand.
   std::vector<uint32_t> grab() {
     const int w = (roi_.x2 - roi_.x1 + 1) * scale_, h = (roi_.y2 - roi_.y1 + 1) * scale_;
-    XImage* img = XGetImage(dpy_, win_, roi_.x1 * scale_, roi_.y1 * scale_, w, h, AllPlanes, ZPixmap);
+    XImage* img =
+        XGetImage(dpy_, win_, roi_.x1 * scale_, roi_.y1 * scale_, w, h, AllPlanes, ZPixmap);
     if (img == nullptr) die("XGetImage failed");
     std::vector<uint32_t> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
@@ -244,7 +245,8 @@ int main(int argc, char** argv) {
   int dash = 1;
   while (dash < argc && std::strcmp(argv[dash], "--") != 0) ++dash;
   if (argc < 3 || dash >= argc - 1) {
-    std::fprintf(stderr, "usage: window_bench first-frame X Y -- CMD... | keys STEP... -- CMD...\n");
+    std::fprintf(stderr,
+                 "usage: window_bench first-frame X Y -- CMD... | keys STEP... -- CMD...\n");
     return 2;
   }
   char** command = argv + dash + 1;
