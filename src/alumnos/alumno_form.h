@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "alumnos/alumno_fields.h"
 #include "alumnos/alumno_rec.h"
 #include "ui/button_row.h"
 #include "ui/choice_group.h"
@@ -45,11 +46,18 @@ inline constexpr FormField kFormFields[kTextFieldCount] = {
 
 // Most characters the add screen's editors take in text fields 1 to 13
 // (index 0 unused: the matricula has its own editor).
-inline constexpr uint8_t kAltasMaxLen[kTextFieldCount] = {8,  20, 20, 20, 2,  1,  20,
-                                                          20, 2,  50, 50, 50, 25, 25};
+constexpr uint8_t maxLen(std::string_view field) {
+  return static_cast<uint8_t>(rules::maxLenOf(kAlumnoFields, field));
+}
+inline constexpr uint8_t kAltasMaxLen[kTextFieldCount] = {
+    maxLen("matricula"),       maxLen("nombre"),          maxLen("apellidoPaterno"),
+    maxLen("apellidoMaterno"), maxLen("semestre"),        maxLen("grupo"),
+    maxLen("otrosEstudios"),   maxLen("domicilioActual"), maxLen("personasConQueVive"),
+    maxLen("actitudFamiliar"), maxLen("metasEnLaVida"),   maxLen("planesInmediatos"),
+    kAltasTutorMaxLen,         maxLen("apellidosTutor")};
 inline constexpr int kTutorField = 12;
 // The modify screen lets the tutor's name take its whole capacity.
-inline constexpr uint8_t kModificacionesTutorMaxLen = 30;
+inline constexpr uint8_t kModificacionesTutorMaxLen = maxLen("tutor");
 
 // The five choice groups in the form's order (fields 14 to 18 of the loop).
 inline constexpr int kChoiceGroupCount = 5;
@@ -59,7 +67,7 @@ inline constexpr ui::ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
      {402, 145, 438, 178},
      409,
      132,
-     {{"M", 418, 150}, {"F", 418, 162}, {}, {}},
+     {{kSexoLabels[0], 418, 150}, {kSexoLabels[1], 418, 162}, {}, {}},
      2,
      {401, 131, 439, 179}},
     {"N. Soc.",
@@ -67,7 +75,7 @@ inline constexpr ui::ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
      {452, 145, 498, 183},
      458,
      132,
-     {{"Alto", 465, 148}, {"Medio", 463, 158}, {"Bajo", 465, 168}, {}},
+     {{kNivelLabels[0], 465, 148}, {kNivelLabels[1], 463, 158}, {kNivelLabels[2], 465, 168}, {}},
      3,
      {451, 131, 499, 184}},
     {"Edo. Civ.",
@@ -75,7 +83,10 @@ inline constexpr ui::ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
      {402, 208, 460, 258},
      410,
      195,
-     {{"Soltero", 410, 210}, {"Casado", 410, 220}, {"U. libre", 410, 230}, {"Divorc.", 410, 240}},
+     {{kEstadoCivilLabels[0], 410, 210},
+      {kEstadoCivilLabels[1], 410, 220},
+      {kEstadoCivilLabels[2], 410, 230},
+      {kEstadoCivilLabels[3], 410, 240}},
      4,
      {401, 193, 461, 259}},
     {"Trabaja",
@@ -83,7 +94,7 @@ inline constexpr ui::ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
      {474, 210, 523, 238},
      478,
      195,
-     {{"Si", 495, 215}, {"No", 495, 225}, {}, {}},
+     {{kTrabajaLabels[0], 495, 215}, {kTrabajaLabels[1], 495, 225}, {}, {}},
      2,
      {473, 193, 524, 239}},
     {"Escol.",
@@ -91,7 +102,10 @@ inline constexpr ui::ChoiceGroup kChoiceGroups[kChoiceGroupCount] = {
      {474, 266, 523, 318},
      484,
      253,
-     {{"Prim.", 480, 270}, {"Sec.", 480, 280}, {"Bach.", 480, 290}, {"E. sup.", 480, 300}},
+     {{kEscolaridadLabels[0], 480, 270},
+      {kEscolaridadLabels[1], 480, 280},
+      {kEscolaridadLabels[2], 480, 290},
+      {kEscolaridadLabels[3], 480, 300}},
      4,
      {473, 251, 524, 319}},
 };

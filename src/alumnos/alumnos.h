@@ -5,6 +5,10 @@
 #include "store/record_file.h"
 #include "store/record_list.h"
 
+namespace ui {
+struct ListingLayout;
+}
+
 namespace alumnos {
 
 using AlumnoList = RecordList<AlumnoRec>;
@@ -20,5 +24,8 @@ void consultasAlumno(const AlumnoList& list);
 void listadoAlumnos(store::RecordFile& file, AlumnoList& list);
 // Prints start and every record before it (along prev).
 void printAlumnos(const AlumnoRec* start);
+
+// The listing's headers, rules and columns.
+const ui::ListingLayout& listadoLayout();
 
 }  // namespace alumnos

@@ -1,8 +1,11 @@
-// Command-line parsing: options take their value as the next argument or
-// after "=" (--data-dir=DIR).
+// Command-line parsing with CLI11: the program's own options, and the
+// subcommands export and import, each with its --help. Options take their
+// value as the next argument or after "=" (--data-dir=DIR).
 #include "app/cli.h"
 
-#include <string_view>
+#include <CLI/CLI.hpp>
+#include <map>
+#include <memory>
 
 #include "platform/headless.h"
 
@@ -10,88 +13,156 @@ namespace app {
 
 namespace {
 
-// Splits "--name=value" into name and value; plain "--name" has no value.
-struct Arg {
-  std::string name;
-  std::optional<std::string> value;
+const std::vector<std::string> kRegisterNames = {"alumnos", "mentores", "tutores", "asesores"};
+
+// The synopsis lines that open each command's help, in place of CLI11's.
+const std::map<std::string, std::string>& synopses() {
+  static const std::map<std::string, std::string> s = {
+      {"orvi",
+       "usage: orvi [--data-dir DIR | --user-data]\n"
+       "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
+       "       orvi --set-password [--data-dir DIR | --user-data]\n"
+       "       orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"
+       "       orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"
+       "       orvi COMMAND --help | --help | --version\n"},
+      {"export",
+       "usage: orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"},
+      {"import", "usage: orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"},
+  };
+  return s;
+}
+
+class Formatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* app, std::string) const override {
+    auto it = synopses().find(app->get_name());
+    return it == synopses().end() ? std::string() : it->second;
+  }
 };
 
-Arg splitArg(const std::string& a) {
-  std::size_t eq = a.find('=');
-  if (a.rfind("--", 0) == 0 && eq != std::string::npos) return {a.substr(0, eq), a.substr(eq + 1)};
-  return {a, std::nullopt};
-}
+// A value that must not be empty ("--data-dir=" is refused).
+const CLI::Validator kNonEmpty(
+    [](std::string& v) { return v.empty() ? std::string("needs a value") : std::string(); }, "");
+
+struct Parser {
+  CLI::App app{"ORVI: the registers of the student advising programme.", "orvi"};
+  CLI::App* exportCmd = nullptr;
+  CLI::App* importCmd = nullptr;
+  std::string todayText;
+  std::vector<CLI::Option*> dataDirs;  // --data-dir of the program and of each subcommand
+
+  explicit Parser(CommandLine& cl) {
+    app.formatter(std::make_shared<Formatter>());
+    // An option given twice takes its last value, as it always has (a
+    // wrapper script's default, then the user's own).
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    app.add_flag("--version", cl.version, "show the program's version and leave")
+        ->disable_flag_override();
+    dataDirOption(app, cl);
+    app.add_flag("--headless", cl.headless, "run without a window, typing the keys of a key script")
+        ->disable_flag_override();
+    app.add_option("--keys", cl.keysFile, "the key script of a headless run")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_option("--shots", cl.shotsDir, "where {shot NAME} writes its screenshots")
+        ->type_name("DIR")
+        ->check(kNonEmpty);
+    app.add_option("--today", todayText, "the date a headless run shows")
+        ->type_name("YYYY-MM-DD")
+        ->check(kNonEmpty);
+    app.add_flag("--set-password", cl.setPassword,
+                 "set the administrator's password (1 to 6 letters, digits, blanks or /)")
+        ->disable_flag_override();
+
+    exportCmd = app.add_subcommand(
+        "export",
+        "write a register to standard output or a file, in the listing's order (newest first): "
+        "CSV (UTF-8, choice fields also as their labels) or an XLSX spreadsheet");
+    exportCmd->formatter(app.get_formatter());
+    exportCmd->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    registerOption(*exportCmd, cl);
+    exportCmd->add_option("--format", cl.format, "csv (the default) or xlsx")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"csv", "xlsx"}));
+    exportCmd->add_option("--output", cl.outputFile, "the file to write (default: standard output)")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    dataDirOption(*exportCmd, cl);
+
+    importCmd = app.add_subcommand(
+        "import",
+        "add the rows of a CSV file (the export's columns, in any order) to a register, as the "
+        "ALTAS screen would: every value checked, all rows or none");
+    importCmd->formatter(app.get_formatter());
+    importCmd->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    registerOption(*importCmd, cl);
+    importCmd->add_option("FILE", cl.inputFile, "the CSV file")->required()->check(kNonEmpty);
+    dataDirOption(*importCmd, cl);
+    importCmd->add_flag("--dry-run", cl.dryRun, "check the file and report, store nothing")
+        ->disable_flag_override();
+  }
+
+  void dataDirOption(CLI::App& a, CommandLine& cl) {
+    dataDirs.push_back(a.add_option("--data-dir", cl.dataDir,
+                                    "where the data files and orvi.conf live (default: .)")
+                           ->type_name("DIR")
+                           ->check(kNonEmpty));
+    a.add_flag("--user-data", cl.userData,
+               "keep them in $XDG_DATA_HOME/orvi (~/.local/share/orvi), made on first start; "
+               "--data-dir overrides it")
+        ->disable_flag_override();
+  }
+
+  static void registerOption(CLI::App& a, CommandLine& cl) {
+    a.add_option("REGISTER", cl.registerName, "alumnos, mentores, tutores or asesores")
+        ->required()
+        ->check(CLI::IsMember(kRegisterNames));
+  }
+};
 
 }  // namespace
 
 std::string usageText() {
-  return "usage: orvi [--data-dir DIR]\n"
-         "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
-         "       orvi --set-password [--data-dir DIR]\n"
-         "       orvi --help | --version\n"
-         "\n"
-         "  --data-dir DIR   where the data files and orvi.conf live (default: .)\n"
-         "  --headless       run without a window, typing the keys of a key script\n"
-         "  --keys FILE      the key script of a headless run\n"
-         "  --shots DIR      where {shot NAME} writes its screenshots\n"
-         "  --today DATE     the date a headless run shows\n"
-         "  --set-password   set the administrator's password (1 to 6 letters,\n"
-         "                   digits, blanks or /)\n";
+  return synopses().at("orvi") + "(orvi --help and orvi COMMAND --help tell the options)\n";
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   CommandLine cl;
-  bool haveToday = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    Arg a = splitArg(args[i]);
-    auto value = [&](std::string& into) {
-      if (a.value) {
-        into = *a.value;
-      } else if (i + 1 < args.size()) {
-        into = args[++i];
-      } else {
-        error = "option " + a.name + " needs a value";
-        return false;
-      }
-      if (into.empty()) {
-        error = "option " + a.name + " needs a value";
-        return false;
-      }
-      return true;
-    };
-    bool takesValue =
-        a.name == "--data-dir" || a.name == "--keys" || a.name == "--shots" || a.name == "--today";
-    if (!takesValue && a.value) {
-      error = "option " + a.name + " takes no value";
+  Parser p(cl);
+  // CLI11 takes the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    p.app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    cl.help = true;
+    const CLI::App* asked = p.exportCmd->parsed()   ? p.exportCmd
+                            : p.importCmd->parsed() ? p.importCmd
+                                                    : &p.app;
+    cl.helpText = asked->help();
+    out = std::move(cl);
+    return true;
+  } catch (const CLI::ParseError& e) {
+    error = e.what();
+    return false;
+  }
+  if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
+  if (p.importCmd->parsed()) cl.command = CommandLine::Command::kImport;
+  const bool haveToday = !p.todayText.empty();
+  if (haveToday) {
+    cl.today = platform::parseIsoDate(p.todayText);
+    if (!cl.today) {
+      error = "--today wants a date as YYYY-MM-DD, not \"" + p.todayText + "\"";
       return false;
     }
-    if (a.name == "--data-dir") {
-      if (!value(cl.dataDir)) return false;
-    } else if (a.name == "--keys") {
-      if (!value(cl.keysFile)) return false;
-    } else if (a.name == "--shots") {
-      if (!value(cl.shotsDir)) return false;
-    } else if (a.name == "--today") {
-      std::string text;
-      if (!value(text)) return false;
-      cl.today = platform::parseIsoDate(text);
-      if (!cl.today) {
-        error = "--today wants a date as YYYY-MM-DD, not \"" + text + "\"";
-        return false;
-      }
-      haveToday = true;
-    } else if (a.name == "--headless") {
-      cl.headless = true;
-    } else if (a.name == "--set-password") {
-      cl.setPassword = true;
-    } else if (a.name == "--help" || a.name == "-h") {
-      cl.help = true;
-    } else if (a.name == "--version") {
-      cl.version = true;
-    } else {
-      error = "unknown option " + args[i];
-      return false;
-    }
+  }
+  if (cl.command != CommandLine::Command::kRun &&
+      (cl.headless || cl.setPassword || !cl.keysFile.empty() || !cl.shotsDir.empty() ||
+       haveToday)) {
+    error =
+        "--headless, --keys, --shots, --today and --set-password do not go with export or "
+        "import";
+    return false;
   }
   if (cl.headless && cl.keysFile.empty()) {
     error = "--headless needs --keys FILE";
@@ -104,6 +175,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   if (cl.setPassword && cl.headless) {
     error = "--set-password and --headless do not go together";
     return false;
+  }
+  for (const CLI::Option* o : p.dataDirs) {
+    if (o->count() > 0) cl.userData = false;
   }
   out = std::move(cl);
   return true;

@@ -12,12 +12,6 @@
 
 namespace app {
 
-namespace {
-// The password field's input box and where its first character goes.
-constexpr int kBoxX = 175, kBoxY = 380, kBoxChars = 8;
-constexpr int16_t kFieldX = 177, kFieldY = 385;
-}  // namespace
-
 void runInteractive() {
   gfx::cleardevice();
   ui::drawBanner();
@@ -30,9 +24,9 @@ void runInteractive() {
   bool done = false;
   uint8_t passwordKey = 0;
   while (!done) {
-    ui::drawInputBox(kBoxX, kBoxY, kBoxChars);
+    ui::drawInputBox(kPasswordBoxX, kPasswordBoxY, kPasswordBoxChars);
     gfx::settextstyle(gfx::kDefaultFont, 0, 0);
-    if (readPassword(kFieldX, kFieldY, passwordKey)) {
+    if (readPassword(kPasswordFieldX, kPasswordFieldY, passwordKey)) {
       mainMenu();
       done = true;
     } else if (passwordKey == platform::keys::kEsc) {

@@ -1,20 +1,82 @@
-// The four registers: their data files in the data directory, and the
-// program-wide access the menus and screens use.
+// The four registers: their data files in the data directory, their start-up
+// with the journal's recovery, and the program-wide access the menus and
+// screens use.
 #include "app/registers.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "app/menus.h"
 
 namespace app {
 
 namespace {
 Registers* current = nullptr;
+
+const char* fileNameOf(uint8_t reg) {
+  switch (reg) {
+    case kRegTutores:
+      return kTutorFileName;
+    case kRegAsesores:
+      return kAsesorFileName;
+    case kRegAlumnos:
+      return kAlumnoFileName;
+    default:
+      return kMentorFileName;
+  }
 }
+
+}  // namespace
 
 Registers::Registers(const std::string& dataDir)
     : tutorFile(dataDir + "/" + kTutorFileName, sizeof(TutorRec)),
       asesorFile(dataDir + "/" + kAsesorFileName, sizeof(AsesorRec)),
       mentorFile(dataDir + "/" + kMentorFileName, sizeof(MentorRec)),
-      alumnoFile(dataDir + "/" + kAlumnoFileName, sizeof(AlumnoRec)) {}
+      alumnoFile(dataDir + "/" + kAlumnoFileName, sizeof(AlumnoRec)),
+      journal(dataDir),
+      tutorJournal(journal, kRegTutores, tutorFile, tutores),
+      asesorJournal(journal, kRegAsesores, asesorFile, asesores),
+      mentorJournal(journal, kRegMentores, mentorFile, mentores),
+      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos) {}
+
+void openRegisters(Registers& r) {
+  const bool found = r.journal.open();
+  r.tutorJournal.open(r.journal.recoveryOf(kRegTutores));
+  r.asesorJournal.open(r.journal.recoveryOf(kRegAsesores));
+  r.mentorJournal.open(r.journal.recoveryOf(kRegMentores));
+  r.alumnoJournal.open(r.journal.recoveryOf(kRegAlumnos));
+  if (!found) return;
+
+  const std::size_t replayed = r.journal.replay();
+  if (r.journal.misfit() != 0) {
+    std::fprintf(stderr,
+                 "orvi: change %zu of %s does not fit %s; it and the changes after it were "
+                 "not replayed\n",
+                 replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()));
+  }
+  const bool torn = r.journal.endedTorn();
+  const bool damaged = r.journal.damaged();
+  for (uint8_t reg = kRegTutores; reg <= kRegMentores; ++reg) {
+    if (r.journal.recoveryOf(reg).foreign) {
+      std::fprintf(stderr,
+                   "orvi: %s is not the file %s was kept against; its journaled changes were "
+                   "not replayed\n",
+                   fileNameOf(reg), store::kJournalFileName);
+    }
+  }
+  if (damaged) {
+    std::fprintf(stderr, "orvi: %s is damaged; what follows the damage was not replayed\n",
+                 store::kJournalFileName);
+  }
+  const bool copied = r.journal.endReplay();
+  std::fprintf(stderr, "orvi: the last run was cut short; recovered %zu change%s from %s%s\n",
+               replayed, replayed == 1 ? "" : "s", store::kJournalFileName,
+               torn ? " (its unfinished last entry was ignored)" : "");
+  if (copied) {
+    std::fprintf(stderr, "orvi: the journal as found is kept in %s\n", store::kUnreplayedFileName);
+  }
+}
 
 Registers& registers() {
   if (current == nullptr) store::runtimeError(EFAULT, "registers");

@@ -2,11 +2,16 @@
 // the shell from start-up to shutdown.
 #pragma once
 
+#include "alumnos/alumno_fields.h"
 #include "alumnos/alumno_rec.h"
+#include "mentores/mentor_fields.h"
 #include "mentores/mentor_rec.h"
+#include "profesores/profesor_fields.h"
 #include "profesores/profesor_rec.h"
+#include "store/journal.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
+#include "store/register_journal.h"
 
 namespace app {
 
@@ -19,14 +24,26 @@ struct Registers {
   store::RecordFile asesorFile;
   store::RecordFile mentorFile;
   store::RecordFile alumnoFile;
+  // Every change the screens make, until the file that holds it is saved.
+  store::Journal journal;
+  store::RegisterJournal<TutorRec> tutorJournal;
+  store::RegisterJournal<AsesorRec> asesorJournal;
+  store::RegisterJournal<MentorRec> mentorJournal;
+  store::RegisterJournal<AlumnoRec> alumnoJournal;
   explicit Registers(const std::string& dataDir);
 };
 
+// The start-up step of the four registers: opens and loads them in the
+// order tutores, asesores, mentores, alumnos, replays the changes a journal
+// left by a run that did not end through its saves (saying on standard
+// error how many), and journals every change from then on.
+void openRegisters(Registers& r);
+
 // The data files' names in the data directory.
-inline constexpr const char* kTutorFileName = "tutor.dat";
-inline constexpr const char* kAsesorFileName = "asesor.dat";
-inline constexpr const char* kMentorFileName = "mentor.dat";
-inline constexpr const char* kAlumnoFileName = "alumnos.dat";
+inline constexpr const char* kTutorFileName = profesores::kTutorFileName;
+inline constexpr const char* kAsesorFileName = profesores::kAsesorFileName;
+inline constexpr const char* kMentorFileName = mentores::kFileName;
+inline constexpr const char* kAlumnoFileName = alumnos::kFileName;
 
 // The program's registers, set up by start-up (or by a test).
 Registers& registers();

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "store/runtime_error.h"
+#include "ui/editors.h"
 
 namespace app {
 
@@ -32,7 +33,8 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-void parseConf(std::istream& in, Settings& out) {
+// False with a message for a value that cannot be used.
+bool parseConf(std::istream& in, Settings& out, std::string& error) {
   std::string line;
   while (std::getline(in, line)) {
     std::string t = trim(line);
@@ -51,8 +53,25 @@ void parseConf(std::istream& in, Settings& out) {
       }
     } else if (key == "printer") {
       out.printer = value;
+    } else if (key == "backups") {
+      if (value.empty() || value.size() > 6 ||
+          value.find_first_not_of("0123456789") != value.npos) {
+        error = "backups wants a number of days (0 turns backups off), not \"" + value + "\"";
+        return false;
+      }
+      out.backups = std::stoi(value);
+    } else if (key == "letters") {
+      if (value == "ascii") {
+        out.letters = rules::Letters::kAscii;
+      } else if (value == "es") {
+        out.letters = rules::Letters::kEs;
+      } else {
+        error = "letters is ascii or es, not \"" + value + "\"";
+        return false;
+      }
     }
   }
+  return true;
 }
 
 bool ensureSodium() {
@@ -110,7 +129,11 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
   }
   ::close(fd);
   std::istringstream in(text);
-  parseConf(in, out);
+  std::string bad;
+  if (!parseConf(in, out, bad)) {
+    error = "orvi: " + path + ": " + bad;
+    return false;
+  }
   return true;
 }
 
@@ -129,6 +152,10 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
     text += "password = " + settings.passwordLowerHash + " " + settings.passwordUpperHash + "\n";
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
+  if (settings.letters == rules::Letters::kEs) text += "letters = es\n";
+  if (settings.backups != store::kDefaultBackupDays) {
+    text += "backups = " + std::to_string(settings.backups) + "\n";
+  }
 
   std::string path = dataDir + "/" + kConfName;
   std::string tmp = dataDir + "/." + kConfName + ".tmp-" + std::to_string(getpid());
@@ -184,6 +211,7 @@ const Settings& settings() {
 }
 
 void setCurrentSettings(Settings settings) {
+  ui::setLetters(settings.letters);
   current() = std::move(settings);
 }
 

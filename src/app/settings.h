@@ -1,12 +1,17 @@
 // Settings in orvi.conf (data directory, mode 0600, "key = value" lines):
 // `password` holds Argon2id hashes of the lower-case and upper-case forms of
 // the administrator's password, never the password itself; `printer` says
-// where printouts go.
+// where printouts go; `backups` how many days dated backups of the data
+// files are kept (0: none are made); `letters` which letters the letter
+// fields take.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "store/backups.h"
+#include "store/value_rules.h"
 
 namespace app {
 
@@ -14,12 +19,15 @@ struct Settings {
   std::string passwordLowerHash;  // empty when no password is set
   std::string passwordUpperHash;
   std::string printer;  // empty: LPT1.txt in the data directory
+  int backups = store::kDefaultBackupDays;
+  rules::Letters letters = rules::Letters::kAscii;  // "ascii" or "es"
 };
 
 // Reads dataDir/orvi.conf; a missing file gives empty settings.
 Settings loadSettings(const std::string& dataDir);
 // As loadSettings, but false with a message when orvi.conf exists and
-// cannot be read (start-up must not mistake it for a first start).
+// cannot be read (start-up must not mistake it for a first start) or holds
+// a value that cannot be used.
 bool readSettings(const std::string& dataDir, Settings& out, std::string& error);
 // Writes dataDir/orvi.conf with mode 0600 (atomically). False on failure.
 bool saveSettings(const std::string& dataDir, const Settings& settings);

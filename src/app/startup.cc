@@ -16,18 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "app/command_name.h"
+#include "app/data_dir.h"
 #include "app/interactive.h"
-#include "app/printer.h"
+#include "app/new_password.h"
 #include "app/registers.h"
 #include "app/settings.h"
+#include "exchange/exchange.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
 #include "platform/sdl_window.h"
+#include "printer/printer.h"
+#include "store/backups.h"
 #include "store/lock.h"
 #include "store/record_file.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 namespace app {
 
@@ -43,13 +49,22 @@ void say(const std::string& line) {
 // --- Reading a password -----------------------------------------------------
 
 // A signal while echo is off puts the terminal back before the program dies.
+// SIGTTOU stays blocked meanwhile: in a background process group tcsetattr
+// would otherwise stop the program, and the handler's own tcsetattr stop it
+// again for good after a SIGTERM.
 struct termios savedTerminal;
 volatile sig_atomic_t echoOff = 0;
 
 extern "C" void restoreTerminalAndDie(int sig) {
-  if (echoOff) tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+  if (echoOff) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// Whether the password can be asked on standard input: a terminal whose
+// foreground this process is (a background job would only stop there).
+bool terminalToAskOn() {
+  return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
 bool readLine(std::string& out) {
@@ -68,17 +83,26 @@ bool readSecret(const char* prompt, std::string& out) {
   }, oldInt{}, oldTerm{}, oldHup{};
   sa.sa_handler = restoreTerminalAndDie;
   sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTTOU}) sigaddset(&sa.sa_mask, sig);
+  sigset_t ttou, oldMask;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &oldMask);
   sigaction(SIGINT, &sa, &oldInt);
   sigaction(SIGTERM, &sa, &oldTerm);
   sigaction(SIGHUP, &sa, &oldHup);
   echoOff = 1;
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  bool ok = readLine(out);
+  // The password is never read with echo on: when echo cannot be turned
+  // off, nothing is read.
+  struct termios now {};
+  bool ok = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0 && tcgetattr(STDIN_FILENO, &now) == 0 &&
+            (now.c_lflag & ECHO) == 0 && readLine(out);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
   echoOff = 0;
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
   sigaction(SIGHUP, &oldHup, nullptr);
+  sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   std::fputc('\n', stderr);
   return ok;
 }
@@ -90,7 +114,9 @@ bool askNewPassword(std::string& password, std::string& error) {
   bool ok = terminal ? readSecret("New password: ", first) && readSecret("Again: ", second)
                      : readLine(first) && readLine(second);
   if (!ok) {
-    error = "orvi: the password is read twice, one line each; input ended early";
+    error = terminal ? "orvi: the password was not read (input ended, or echo could not be "
+                       "turned off); nothing was changed"
+                     : "orvi: the password is read twice, one line each; input ended early";
     return false;
   }
   if (!isTypablePassword(first)) {
@@ -107,6 +133,30 @@ bool askNewPassword(std::string& password, std::string& error) {
   return true;
 }
 
+// --- Graphics ---------------------------------------------------------------
+
+std::unique_ptr<platform::Backend> makeBackend(const CommandLine& cl,
+                                               std::optional<platform::KeyScript>& script) {
+  if (cl.headless) {
+    return std::make_unique<platform::HeadlessBackend>(std::move(*script), cl.shotsDir, cl.today);
+  }
+  return std::make_unique<platform::SdlWindowBackend>();
+}
+
+// initgraph with the driver directory "bgi". Its outcome is not examined:
+// without graphics the first drawing ends the program with the graphics
+// library's message. When no window could open, one line before it says why.
+void startGraphics(platform::Backend& backend) {
+  int16_t driver = 0;
+  int16_t mode = 0;
+  gfx::initgraph(driver, mode, "bgi");
+  const auto* window = dynamic_cast<const platform::SdlWindowBackend*>(&backend);
+  if (!gfx::graphicsActive() && window != nullptr && !window->failure().empty()) {
+    say("orvi: cannot open a window: " + window->failure() + "; " + commandName() +
+        " --headless --keys FILE runs without a display");
+  }
+}
+
 // --- The registers ----------------------------------------------------------
 
 std::unique_ptr<Registers>& programRegisters() {
@@ -119,6 +169,24 @@ std::unique_ptr<Registers>& programRegisters() {
 void emergencySave(const char* failedFile) {
   if (gfx::graphicsActive()) gfx::closegraph();
   if (programRegisters()) saveChangedRegisters(*programRegisters(), failedFile);
+}
+
+// Printouts are stamped with the local time; a headless run with a fixed
+// date counts their time of day from midnight on its virtual clock, so that
+// its PDF names and headings come out the same on every run.
+printer::Clock printClock(const CommandLine& cl) {
+  if (!cl.headless || !cl.today) return printer::systemTime;
+  const platform::Date d = *cl.today;
+  return [d] {
+    auto* headless = dynamic_cast<platform::HeadlessBackend*>(platform::backend());
+    const uint64_t s = headless != nullptr ? headless->nowMs() / 1000 : 0;
+    return printer::PrintTime{d.year,
+                              d.month,
+                              d.day,
+                              static_cast<int>(s / 3600 % 24),
+                              static_cast<int>(s / 60 % 60),
+                              static_cast<int>(s % 60)};
+  };
 }
 
 }  // namespace
@@ -155,6 +223,23 @@ int runSetPassword(const CommandLine& cl) {
   return 0;
 }
 
+int runExchange(const CommandLine& cl) {
+  std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
+  if (!reg) return kUsageExit;  // the command line admits only the four names
+  if (cl.command == CommandLine::Command::kExport) {
+    return exchange::exportRegister(
+        {cl.dataDir, *reg, cl.format == "xlsx" ? exchange::Format::kXlsx : exchange::Format::kCsv,
+         cl.outputFile});
+  }
+  Settings s;
+  std::string error;
+  if (!readSettings(cl.dataDir, s, error)) {
+    say(error);
+    return kUsageExit;
+  }
+  return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
+}
+
 int runProgram(const CommandLine& cl) {
   // A bad key script is refused before anything is touched.
   std::optional<platform::KeyScript> script;
@@ -165,24 +250,33 @@ int runProgram(const CommandLine& cl) {
       say("orvi: " + message);
       return kUsageExit;
     }
+    // Likewise a screenshot directory that cannot take the shots.
+    if (!cl.shotsDir.empty() && !platform::shotsDirWritable(cl.shotsDir, message)) {
+      say("orvi: " + message);
+      return kUsageExit;
+    }
   }
 
+  // What the program creates in the data directory is shared like the data
+  // files there; temporary files a killed run left are removed under the lock.
+  store::useModeOfDataFiles(cl.dataDir,
+                            {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
   if (!store::lockDataDir(cl.dataDir, message)) {
     say(message);
     return kUsageExit;
   }
+  store::removeStaleTempFiles(cl.dataDir,
+                              {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
 
   Settings s;
   if (!readSettings(cl.dataDir, s, message)) {
     say(message);
     return kUsageExit;
   }
-  if (s.passwordLowerHash.empty()) {
-    if (cl.headless || !isatty(STDIN_FILENO)) {
-      say("orvi: no password is set for the data in " + cl.dataDir +
-          "; set one with: orvi --set-password --data-dir " + cl.dataDir);
-      return kUsageExit;
-    }
+  // A first start with no terminal to ask on (the desktop, a key script)
+  // asks for the password on the title screen, before anything is written.
+  const bool chooseOnScreen = s.passwordLowerHash.empty() && (cl.headless || !terminalToAskOn());
+  if (s.passwordLowerHash.empty() && !chooseOnScreen) {
     say("orvi: first start in " + cl.dataDir +
         ": choose the administrator's password (1 to 6 letters, digits, blanks or /).");
     std::string password;
@@ -197,31 +291,48 @@ int runProgram(const CommandLine& cl) {
     }
   }
   setCurrentSettings(s);
+  // Dated by the program's date, which a headless run may set.
+  store::setBackups(s.backups, [] {
+    platform::Date d = platform::today();
+    return store::Day{d.year, d.month, d.day};
+  });
   platform::installQuitSignals();
 
-  openPrinter(cl.dataDir, s.printer);
+  std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
+  platform::setBackend(backend.get());
+  if (chooseOnScreen) {
+    startGraphics(*backend);
+    std::string password;
+    try {
+      if (!chooseFirstPassword(password)) {
+        gfx::closegraph();
+        platform::setBackend(nullptr);
+        return 0;
+      }
+    } catch (const platform::QuitRequested& quit) {
+      gfx::closegraph();
+      platform::setBackend(nullptr);
+      return quit.exitCode();
+    }
+    setPassword(s, password);
+    setCurrentSettings(s);
+    if (!saveSettings(cl.dataDir, s)) {
+      gfx::closegraph();
+      platform::setBackend(nullptr);
+      say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+      return kUsageExit;
+    }
+  }
+
+  printer::openStream(cl.dataDir, s.printer, printClock(cl));
 
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  store::openRegister(regs->tutorFile, regs->tutores);
-  store::openRegister(regs->asesorFile, regs->asesores);
-  store::openRegister(regs->mentorFile, regs->mentores);
-  store::openRegister(regs->alumnoFile, regs->alumnos);
+  openRegisters(*regs);
   store::setEmergencySave(emergencySave);
 
-  std::unique_ptr<platform::Backend> backend;
-  if (cl.headless) {
-    backend =
-        std::make_unique<platform::HeadlessBackend>(std::move(*script), cl.shotsDir, cl.today);
-  } else {
-    backend = std::make_unique<platform::SdlWindowBackend>();
-  }
-  platform::setBackend(backend.get());
-
-  int16_t driver = 0;
-  int16_t mode = 0;
-  gfx::initgraph(driver, mode, "bgi");
+  if (!gfx::graphicsActive()) startGraphics(*backend);
   int exitCode = 0;
   try {
     runInteractive();
@@ -238,6 +349,7 @@ int runProgram(const CommandLine& cl) {
   regs->tutorFile.close();
   regs->asesorFile.close();
   regs->alumnoFile.close();
+  regs->journal.finish();
 
   store::setEmergencySave(nullptr);
   platform::setBackend(nullptr);
@@ -248,6 +360,7 @@ int runProgram(const CommandLine& cl) {
 
 int orviMain(int argc, char** argv) {
   store::installOutOfMemoryHandler();
+  setCommandName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl;
   std::string error;
@@ -257,14 +370,26 @@ int orviMain(int argc, char** argv) {
     return kUsageExit;
   }
   if (cl.help) {
-    std::fputs(usageText().c_str(), stdout);
+    std::fputs(cl.helpText.c_str(), stdout);
     return 0;
   }
   if (cl.version) {
     std::printf("orvi %s\n", ORVI_VERSION);
     return 0;
   }
+  if (cl.userData) {
+    cl.dataDir = userDataDir();
+    if (cl.dataDir.empty()) {
+      say("orvi: --user-data: no home directory (HOME is not set); use --data-dir DIR");
+      return kUsageExit;
+    }
+    if (!makeDataDir(cl.dataDir, error)) {
+      say(error);
+      return kUsageExit;
+    }
+  }
   if (cl.setPassword) return runSetPassword(cl);
+  if (cl.command != CommandLine::Command::kRun) return runExchange(cl);
   return runProgram(cl);
 }
 

@@ -21,6 +21,9 @@ int runProgram(const CommandLine& cl);
 // A register whose save fails here is skipped.
 void saveChangedRegisters(Registers& r, const char* failedFile);
 
+// orvi export and orvi import. Returns the exit code.
+int runExchange(const CommandLine& cl);
+
 // orvi --set-password: asks for the password twice (without echo on a
 // terminal, two lines otherwise) and writes its hashes to orvi.conf.
 int runSetPassword(const CommandLine& cl);

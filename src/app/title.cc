@@ -61,7 +61,7 @@ void drawTitleScreen() {
   gfx::outtextxy(100, 385, "Password:");
 }
 
-bool readPassword(int16_t x, int16_t y, uint8_t& passwordKey) {
+std::string typePassword(int16_t x, int16_t y, uint8_t& passwordKey) {
   namespace keys = platform::keys;
   std::string typed;  // never longer than kMaxPasswordChars
   int cx = x;
@@ -97,7 +97,11 @@ bool readPassword(int16_t x, int16_t y, uint8_t& passwordKey) {
   } while (passwordKey != keys::kEnter && passwordKey != keys::kEsc);
 
   drawGlyph(cx, y, gfx::kWhite, kFullBlock);
-  return passwordMatches(typed);
+  return typed;
+}
+
+bool readPassword(int16_t x, int16_t y, uint8_t& passwordKey) {
+  return passwordMatches(typePassword(x, y, passwordKey));
 }
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/widgets.h"
 
@@ -16,11 +17,18 @@ extern const ui::HelpTopic kPasswordHelp;
 // "Password:" label.
 void drawTitleScreen();
 
+// The password field's input box and where its first character goes.
+inline constexpr int kPasswordBoxX = 175, kPasswordBoxY = 380, kPasswordBoxChars = 8;
+inline constexpr int16_t kPasswordFieldX = 177, kPasswordFieldY = 385;
+
 // The password field with its first character at (x, y). The caller sets the
 // 8 x 8 font and draws an empty input box first. Takes up to six of a-z A-Z
 // 0-9 blank "/", echoing a star for each; Backspace takes the last one back.
 // Ends on Enter or Esc, which it leaves in passwordKey, and returns whether
 // the typed text is the password.
 bool readPassword(int16_t x, int16_t y, uint8_t& passwordKey);
+
+// The same field, returning the typed text instead of judging it.
+std::string typePassword(int16_t x, int16_t y, uint8_t& passwordKey);
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "mentores/mentor_fields.h"
 #include "mentores/mentor_rec.h"
 #include "ui/button_row.h"
 #include "ui/editors.h"
@@ -36,7 +37,12 @@ inline constexpr FormField kFormFields[kTextFieldCount] = {
 
 // Most characters each field's editor takes (index 0 unused: the matricula
 // has its own editor). The same on the add and the modify screen.
-inline constexpr uint8_t kMaxLen[kTextFieldCount] = {8, 20, 20, 20, 2, 1, 10};
+constexpr uint8_t maxLen(std::string_view field) {
+  return static_cast<uint8_t>(rules::maxLenOf(kMentorFields, field));
+}
+inline constexpr uint8_t kMaxLen[kTextFieldCount] = {
+    maxLen("matricula"), maxLen("nombre"), maxLen("apellidoPaterno"), maxLen("apellidoMaterno"),
+    maxLen("semestre"),  maxLen("grupo"),  maxLen("atencion")};
 
 // The form's three buttons; the add and delete screens focus all three, the
 // modify and query screens only "Aceptar" and "Salir".

@@ -7,6 +7,10 @@
 #include "store/record_file.h"
 #include "store/record_list.h"
 
+namespace ui {
+struct ListingLayout;
+}
+
 namespace mentores {
 
 using MentorList = RecordList<MentorRec>;
@@ -23,5 +27,8 @@ void consultasMentor(const MentorList& list);
 void listadoMentores(store::RecordFile& file, MentorList& list);
 // Prints start and every record before it (along prev), nine lines each.
 void printMentores(const MentorRec* start);
+
+// The listing's headers, rules and columns.
+const ui::ListingLayout& listadoLayout();
 
 }  // namespace mentores

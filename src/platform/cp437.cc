@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace cp437 {
 
@@ -62,7 +63,7 @@ const Inverse& inverse() {
   return table;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
+void appendCodePoint(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
@@ -92,41 +93,135 @@ std::optional<uint8_t> fromUnicode(char32_t c) {
 std::string toUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char b : bytes) appendUtf8(out, kTable[static_cast<uint8_t>(b)]);
+  appendUtf8(out, bytes);
   return out;
+}
+
+void appendUtf8(std::string& out, std::string_view bytes) {
+  for (char b : bytes) {
+    auto u = static_cast<uint8_t>(b);
+    if (u >= 0x20 && u < 0x7F) {
+      out += b;
+    } else {
+      appendCodePoint(out, kTable[u]);
+    }
+  }
+}
+
+namespace {
+
+// One code point from utf8 at i (moved past it); U+FFFD and one byte for
+// malformed input.
+char32_t nextCodePoint(std::string_view utf8, size_t& i) {
+  auto lead = static_cast<uint8_t>(utf8[i]);
+  int extra = lead < 0x80           ? 0
+              : (lead >> 5) == 0x6  ? 1
+              : (lead >> 4) == 0xE  ? 2
+              : (lead >> 3) == 0x1E ? 3
+                                    : -1;
+  char32_t c = extra == 0   ? lead
+               : extra == 1 ? lead & 0x1F
+               : extra == 2 ? lead & 0x0F
+                            : lead & 0x07;
+  bool ok = extra >= 0 && i + static_cast<size_t>(extra) < utf8.size();
+  for (int k = 1; ok && k <= extra; ++k) {
+    auto cont = static_cast<uint8_t>(utf8[i + k]);
+    if ((cont & 0xC0) != 0x80) {
+      ok = false;
+    } else {
+      c = (c << 6) | (cont & 0x3F);
+    }
+  }
+  if (!ok) {
+    ++i;
+    return U'\uFFFD';
+  }
+  i += extra + 1;
+  return c;
+}
+
+// The accented letters of code page 437 as a letter and a combining mark.
+struct Composed {
+  char base;
+  char32_t mark;
+  uint8_t byte;
+};
+constexpr char32_t kGrave = 0x300, kAcute = 0x301, kCircumflex = 0x302, kTilde = 0x303,
+                   kDiaeresis = 0x308, kRing = 0x30A, kCedilla = 0x327;
+constexpr Composed kComposed[] = {
+    {'C', kCedilla, 128},    {'u', kDiaeresis, 129}, {'e', kAcute, 130},
+    {'a', kCircumflex, 131}, {'a', kDiaeresis, 132}, {'a', kGrave, 133},
+    {'a', kRing, 134},       {'c', kCedilla, 135},   {'e', kCircumflex, 136},
+    {'e', kDiaeresis, 137},  {'e', kGrave, 138},     {'i', kDiaeresis, 139},
+    {'i', kCircumflex, 140}, {'i', kGrave, 141},     {'A', kDiaeresis, 142},
+    {'A', kRing, 143},       {'E', kAcute, 144},     {'o', kCircumflex, 147},
+    {'o', kDiaeresis, 148},  {'o', kGrave, 149},     {'u', kCircumflex, 150},
+    {'u', kGrave, 151},      {'y', kDiaeresis, 152}, {'O', kDiaeresis, 153},
+    {'U', kDiaeresis, 154},  {'a', kAcute, 160},     {'i', kAcute, 161},
+    {'o', kAcute, 162},      {'u', kAcute, 163},     {'n', kTilde, 164},
+    {'N', kTilde, 165},
+};
+
+bool isCombiningMark(char32_t c) {
+  return c >= 0x300 && c <= 0x36F;
+}
+
+}  // namespace
+
+bool decodeUtf8(std::string_view utf8, std::string& out, char32_t& bad) {
+  out.clear();
+  size_t i = 0;
+  while (i < utf8.size()) {
+    auto lead = static_cast<uint8_t>(utf8[i]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    char32_t c = nextCodePoint(utf8, i);
+    std::optional<uint8_t> b = c == U'\uFFFD' ? std::nullopt : fromUnicode(c);
+    if (!b) {
+      bad = c;
+      return false;
+    }
+    out += static_cast<char>(*b);
+  }
+  return true;
 }
 
 std::string fromUtf8(std::string_view utf8, char replacement) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    int extra = lead < 0x80           ? 0
-                : (lead >> 5) == 0x6  ? 1
-                : (lead >> 4) == 0xE  ? 2
-                : (lead >> 3) == 0x1E ? 3
-                                      : -1;
-    char32_t c = extra == 0   ? lead
-                 : extra == 1 ? lead & 0x1F
-                 : extra == 2 ? lead & 0x0F
-                              : lead & 0x07;
-    bool ok = extra >= 0 && i + static_cast<size_t>(extra) < utf8.size();
-    for (int k = 1; ok && k <= extra; ++k) {
-      auto cont = static_cast<uint8_t>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) {
-        ok = false;
-      } else {
-        c = (c << 6) | (cont & 0x3F);
+    char32_t c = nextCodePoint(utf8, i);
+    std::optional<uint8_t> b = c == U'\uFFFD' ? std::nullopt : fromUnicode(c);
+    out += b ? static_cast<char>(*b) : replacement;
+  }
+  return out;
+}
+
+std::string fromTypedUtf8(std::string_view utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c = nextCodePoint(utf8, i);
+    std::vector<char32_t> marks;
+    for (size_t j = i; j < utf8.size();) {
+      size_t k = j;
+      char32_t m = nextCodePoint(utf8, k);
+      if (!isCombiningMark(m)) break;
+      marks.push_back(m);
+      j = i = k;
+    }
+    std::optional<uint8_t> b;
+    if (marks.empty()) {
+      b = c == U'\uFFFD' || isCombiningMark(c) ? std::nullopt : fromUnicode(c);
+    } else if (marks.size() == 1 && c < 0x80) {
+      for (const Composed& k : kComposed) {
+        if (k.base == static_cast<char>(c) && k.mark == marks[0]) b = k.byte;
       }
     }
-    if (!ok) {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    std::optional<uint8_t> b = fromUnicode(c);
-    out += b ? static_cast<char>(*b) : replacement;
+    if (b) out += static_cast<char>(*b);
   }
   return out;
 }

@@ -21,6 +21,19 @@ std::optional<uint8_t> fromUnicode(char32_t c);
 
 // CP437 bytes as UTF-8, each byte by toUnicode (byte 0 becomes U+0000).
 std::string toUtf8(std::string_view bytes);
+// The same, appended to out.
+void appendUtf8(std::string& out, std::string_view bytes);
+
+// UTF-8 text as CP437 bytes into out; false at the first character without a
+// byte, which goes to `bad` (U+FFFD for malformed UTF-8).
+bool decodeUtf8(std::string_view utf8, std::string& out, char32_t& bad);
+
+// Typed text (a window's text input) as CP437 bytes: a letter followed by a
+// combining mark, as some input methods send an accented letter, becomes the
+// accented letter; a letter and marks that code page 437 has no byte for are
+// dropped together, so that a typed letter never turns into another one.
+// Other characters without a byte are dropped too.
+std::string fromTypedUtf8(std::string_view utf8);
 
 // UTF-8 text as CP437 bytes; characters without a byte (and malformed UTF-8)
 // become `replacement`.

@@ -42,6 +42,7 @@ std::vector<std::string> fontDirCandidates(const char* dir) {
   dirs.push_back(dir != nullptr && *dir != '\0' ? dir : ".");
   std::string exe = executableDir();
   if (!exe.empty()) dirs.push_back(exe + "/bgi");
+  if (!exe.empty()) dirs.push_back(exe + "/" ORVI_DATA_DIR_FROM_BIN "/bgi");
   dirs.push_back(ORVI_DATA_DIR "/bgi");
   return dirs;
 }
@@ -112,7 +113,7 @@ void FontSet::render(int font, int size, int x, int y, std::string_view text, co
 
 int FontSet::width(int font, int size, std::string_view text) const {
   Resolved r = resolve(font, size);
-  if (r.stroke != nullptr) return roundToInt(r.stroke->advance(text) * r.sx);
+  if (r.stroke != nullptr) return r.stroke->width(text, r.sx);
   return static_cast<int>(text.size()) * 8 * r.magnify;
 }
 

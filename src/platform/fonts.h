@@ -32,12 +32,30 @@ struct StrokeFontSpec {
   StrokeCell cell;
 };
 
+// The small font sets every label, header and value of the screens (3 units
+// are a pixel at size 4). Its capitals stand one pixel below the y given, so
+// a value drawn at its box's top edge keeps off the frame. Fitted spacing: a
+// one-pixel gap between letters (two at size 5) and inks at most five pixels
+// wide let every label end before its box and a full R.F.C. of the widest
+// letters fit its listing column. Fixed pitch: a character on its own inks at
+// most five columns and rows 1 to 9, so in the editors' 6-pixel cells one
+// column stays clear between characters and the cell the block wipes (also
+// 3 pixels lower, as the editors do) stays inside the field's box.
+inline constexpr StrokeCell kSmallCell = {.top = -15,
+                                          .bottom = 16,
+                                          .weight = 1,
+                                          .gap = 4,
+                                          .widest = 14,
+                                          .pitchWidth = 12,
+                                          .pitchTop = -12,
+                                          .pitchBottom = 12};
+
 inline constexpr StrokeFontSpec kStrokeFonts[] = {
-    {1, "rowmant.jhf", 0.97, 0.97, {-12, 16, 3}},      // triplex
-    {2, "rowmans.jhf", 0.33, 0.33, {-12, 16, 1, 13}},  // small
-    {4, "gothiceng.jhf", 1.00, 1.15, {-20, 16, 2}},    // gothic
-    {5, "scripts.jhf", 1.10, 1.10, {-12, 21, 1}},      // script
-    {7, "scriptc.jhf", 0.92, 1.25, {-16, 21, 2}},      // triplex script
+    {1, "rowmant.jhf", 0.97, 0.97, {-12, 16, 3}},    // triplex
+    {2, "rowmans.jhf", 0.32, 0.33, kSmallCell},      // small
+    {4, "gothiceng.jhf", 1.00, 1.15, {-20, 16, 2}},  // gothic
+    {5, "scripts.jhf", 1.10, 1.10, {-12, 21, 1}},    // script
+    {7, "scriptc.jhf", 0.92, 1.25, {-16, 21, 2}},    // triplex script
 };
 
 // Scale of each size relative to size 4; size 0 draws as size 4.
@@ -45,7 +63,8 @@ inline constexpr double kSizeRatio[11] = {1.0, 0.5, 0.65, 0.8, 1.0, 1.25, 1.5, 1
 
 // The directories tried for the bgi files, in order: `dir` as given
 // (relative to the current directory), the "bgi" directory beside the
-// executable, then the installed data directory's "bgi".
+// executable, the installed data directory's "bgi" as seen from the
+// executable (an install under any prefix), then as configured.
 std::vector<std::string> fontDirCandidates(const char* dir);
 
 class FontSet {

@@ -2,8 +2,13 @@
 // key script answers, on a virtual clock so that runs take no real time.
 #include "platform/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/graphics.h"
 #include "platform/quit_state.h"
@@ -59,19 +64,25 @@ HeadlessBackend::HeadlessBackend(KeyScript script, std::string shotsDir, std::op
   armHeadWait();
 }
 
+const KeyScript::Mark* HeadlessBackend::headMark() const {
+  if (nextMark_ < script_.marks.size() && script_.marks[nextMark_].at == nextKey_) {
+    return &script_.marks[nextMark_];
+  }
+  return nullptr;
+}
+
 void HeadlessBackend::armHeadWait() {
-  if (!waitUntil_ && next_ < script_.items.size() &&
-      script_.items[next_].kind == KeyScript::Item::kWait) {
-    waitUntil_ = nowMs_ + script_.items[next_].ms;
+  const KeyScript::Mark* m = headMark();
+  if (!waitUntil_ && m != nullptr && m->kind == KeyScript::Item::kWait) {
+    waitUntil_ = nowMs_ + m->arg;
   }
 }
 
 void HeadlessBackend::runHeadItems(bool jump) {
-  while (next_ < script_.items.size()) {
-    const KeyScript::Item& item = script_.items[next_];
-    switch (item.kind) {
+  while (const KeyScript::Mark* m = headMark()) {
+    switch (m->kind) {
       case KeyScript::Item::kKey:
-        return;
+        break;
       case KeyScript::Item::kWait:
         armHeadWait();
         if (nowMs_ < *waitUntil_) {
@@ -81,15 +92,32 @@ void HeadlessBackend::runHeadItems(bool jump) {
         waitUntil_.reset();
         break;
       case KeyScript::Item::kShot:
-        takeShot(item.name);
+        takeShot(script_.shotNames[m->arg]);
         break;
       case KeyScript::Item::kQuit:
         requestQuit(0);
         break;
     }
-    ++next_;
+    ++nextMark_;
     armHeadWait();
   }
+}
+
+bool shotsDirWritable(const std::string& dir, std::string& error) {
+  struct stat st {};
+  if (stat(dir.c_str(), &st) != 0) {
+    error = "cannot write screenshots to " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = "cannot write screenshots to " + dir + ": not a directory";
+    return false;
+  }
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write screenshots to " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 void HeadlessBackend::takeShot(const std::string& name) {
@@ -112,20 +140,21 @@ bool HeadlessBackend::keyPressed() {
   if (quitRequested()) return true;
   runHeadItems(false);
   if (quitRequested()) return true;
-  if (next_ >= script_.items.size()) {
+  if (headMark() != nullptr) return false;  // a wait still running
+  if (nextKey_ >= script_.keys.size()) {
     scriptEnded();
     return true;
   }
-  return script_.items[next_].kind == KeyScript::Item::kKey;
+  return true;
 }
 
 uint8_t HeadlessBackend::readKey() {
   throwIfQuitRequested();
   runHeadItems(true);
   throwIfQuitRequested();
-  if (next_ >= script_.items.size()) scriptEnded();
+  if (nextKey_ >= script_.keys.size()) scriptEnded();
   throwIfQuitRequested();
-  uint8_t key = script_.items[next_++].byte;
+  uint8_t key = static_cast<uint8_t>(script_.keys[nextKey_++]);
   armHeadWait();
   return key;
 }
@@ -139,8 +168,8 @@ void HeadlessBackend::delay(unsigned ms) {
 // so that they show a field between two blinks, as the poll always has.
 bool HeadlessBackend::waitForKey(unsigned ms) {
   const uint64_t stepEnd = nowMs_ + ms;
-  if (!quitRequested() && next_ < script_.items.size() &&
-      script_.items[next_].kind == KeyScript::Item::kWait) {
+  const KeyScript::Mark* m = headMark();
+  if (!quitRequested() && m != nullptr && m->kind == KeyScript::Item::kWait) {
     armHeadWait();
     if (*waitUntil_ > stepEnd) {
       nowMs_ = stepEnd;

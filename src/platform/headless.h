@@ -16,6 +16,10 @@ namespace platform {
 // not a calendar date.
 std::optional<Date> parseIsoDate(std::string_view text);
 
+// Whether screenshots can be written into `dir` (an existing directory this
+// process may create files in); otherwise false with the reason in `error`.
+bool shotsDirWritable(const std::string& dir, std::string& error);
+
 class HeadlessBackend : public Backend {
  public:
   // `shotsDir` empty means shots are skipped; `today` empty means the system
@@ -38,6 +42,8 @@ class HeadlessBackend : public Backend {
   // script; stops at a key or at a wait still running. With `jump` a running
   // wait is finished by moving the clock to its end.
   void runHeadItems(bool jump);
+  // The shot, wait or quit due before the next key, if any.
+  const KeyScript::Mark* headMark() const;
   // Starts the clock of a wait that has just come to the head.
   void armHeadWait();
   void takeShot(const std::string& name);
@@ -45,7 +51,8 @@ class HeadlessBackend : public Backend {
   void scriptEnded();
 
   KeyScript script_;
-  size_t next_ = 0;
+  size_t nextKey_ = 0;
+  size_t nextMark_ = 0;
   std::string shotsDir_;
   std::optional<Date> today_;
   uint64_t nowMs_ = 0;

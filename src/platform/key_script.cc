@@ -2,11 +2,14 @@
 // the {...} items for special keys, shots, waits and quitting.
 #include "platform/key_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/keyboard.h"
 
@@ -71,100 +74,187 @@ bool validShotName(std::string_view name) {
   return true;
 }
 
+namespace {
+
+// How much of a refused item an error quotes, so that a huge bad item gives
+// a short line.
+constexpr std::size_t kQuotedBytes = 40;
+
+// "{body}" for a message: at most kQuotedBytes of the body, bytes outside
+// printable ASCII (and the backslash) as \xNN.
+std::string quoteItem(std::string_view body) {
+  std::string shown(1, '{');
+  std::string_view head = body.substr(0, kQuotedBytes);
+  for (char c : head) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f && u != '\\') {
+      shown += c;
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      shown += "\\x";
+      shown += kHex[u >> 4];
+      shown += kHex[u & 15];
+    }
+  }
+  if (head.size() < body.size()) shown += "...";
+  shown += '}';
+  return shown;
+}
+
+// Parses a script handed over in pieces of any size: plain bytes go straight
+// into the compact form; only an item being read is held, and an item ends
+// at its line's end.
+class Parser {
+ public:
+  Parser(KeyScript& out, std::string& error, std::string_view fileName)
+      : out_(out), error_(error), fileName_(fileName) {}
+
+  bool feed(std::string_view chunk) {
+    for (char c : chunk) {
+      ++column_;
+      if (inItem_) {
+        if (c == '}') {
+          inItem_ = false;
+          if (!finishItem()) return false;
+          body_.clear();
+        } else if (c == '\n' || c == '\r') {
+          return fail("unclosed {");
+        } else {
+          body_ += c;
+        }
+        continue;
+      }
+      if (c == '\n') {
+        ++line_;
+        column_ = 0;
+      } else if (c == '{') {
+        inItem_ = true;
+        itemLine_ = line_;
+        itemColumn_ = column_;
+      } else if (c != '\r') {
+        out_.keys += c;
+      }
+    }
+    return true;
+  }
+
+  bool finish() { return !inItem_ || fail("unclosed {"); }
+
+ private:
+  bool fail(const std::string& what) {
+    error_ = std::string(fileName_) + ":" + std::to_string(itemLine_) + ":" +
+             std::to_string(itemColumn_) + ": " + what;
+    return false;
+  }
+
+  void mark(KeyScript::Item::Kind kind, uint32_t arg) {
+    out_.marks.push_back({out_.keys.size(), arg, kind});
+  }
+
+  bool finishItem() {
+    std::string_view body = body_;
+    for (const NamedKey& k : kNamedKeys) {
+      if (body == k.name) {
+        if (k.extended) out_.keys += static_cast<char>(keys::kExtended);
+        out_.keys += static_cast<char>(k.code);
+        return true;
+      }
+    }
+    std::string_view arg;
+    if (body == "quit") {
+      mark(KeyScript::Item::kQuit, 0);
+    } else if (!body.empty() && body.front() == '#') {
+      uint64_t n = 0;
+      if (!parseNumber(body.substr(1), 255, n)) return fail("byte out of range " + quoteItem(body));
+      out_.keys += static_cast<char>(n);
+    } else if (splitArgument(body, "wait", arg) || body == "wait") {
+      uint64_t ms = 0;
+      if (!parseNumber(arg, UINT32_MAX, ms)) return fail("invalid wait " + quoteItem(body));
+      mark(KeyScript::Item::kWait, static_cast<uint32_t>(ms));
+    } else if (splitArgument(body, "shot", arg) || body == "shot") {
+      if (!validShotName(arg)) return fail("invalid shot name " + quoteItem(body));
+      mark(KeyScript::Item::kShot, static_cast<uint32_t>(out_.shotNames.size()));
+      out_.shotNames.emplace_back(arg);
+    } else {
+      return fail("unknown item " + quoteItem(body));
+    }
+    return true;
+  }
+
+  KeyScript& out_;
+  std::string& error_;
+  std::string_view fileName_;
+  std::size_t line_ = 1;
+  std::size_t column_ = 0;  // of the byte just read, 1-based
+  bool inItem_ = false;
+  std::string body_;
+  std::size_t itemLine_ = 0;
+  std::size_t itemColumn_ = 0;
+};
+
+}  // namespace
+
+std::vector<KeyScript::Item> KeyScript::items() const {
+  std::vector<Item> out;
+  std::size_t m = 0;
+  for (std::size_t k = 0; k <= keys.size(); ++k) {
+    for (; m < marks.size() && marks[m].at == k; ++m) {
+      Item item;
+      item.kind = marks[m].kind;
+      if (item.kind == Item::kWait) item.ms = marks[m].arg;
+      if (item.kind == Item::kShot) item.name = shotNames[marks[m].arg];
+      out.push_back(item);
+    }
+    if (k < keys.size()) out.push_back(Item{Item::kKey, static_cast<uint8_t>(keys[k]), 0, ""});
+  }
+  return out;
+}
+
 bool parseKeyScript(std::string_view text, KeyScript& out, std::string& error,
                     std::string_view fileName) {
   KeyScript script;
-  size_t line = 1;
-  size_t lineStart = 0;
-  auto fail = [&](size_t pos, const std::string& what) {
-    error = std::string(fileName) + ":" + std::to_string(line) + ":" +
-            std::to_string(pos - lineStart + 1) + ": " + what;
-    return false;
-  };
-  auto key = [&](uint8_t b) {
-    KeyScript::Item item;
-    item.byte = b;
-    script.items.push_back(item);
-  };
-
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n') {
-      ++line;
-      lineStart = i + 1;
-      continue;
-    }
-    if (c == '\r') continue;
-    if (c != '{') {
-      key(static_cast<uint8_t>(c));
-      continue;
-    }
-    // An item runs to the next '}' on the same line.
-    size_t close = i + 1;
-    while (close < text.size() && text[close] != '}' && text[close] != '\n' &&
-           text[close] != '\r') {
-      ++close;
-    }
-    if (close >= text.size() || text[close] != '}') return fail(i, "unclosed {");
-    std::string_view body = text.substr(i + 1, close - i - 1);
-    // Built by appending: GCC 12 at -O3 warns falsely on "{" + std::string.
-    std::string shown(1, '{');
-    shown.append(body);
-    shown += '}';
-    std::string_view arg;
-    bool done = false;
-    for (const NamedKey& k : kNamedKeys) {
-      if (body == k.name) {
-        if (k.extended) key(keys::kExtended);
-        key(k.code);
-        done = true;
-        break;
-      }
-    }
-    if (done) {
-    } else if (body == "quit") {
-      KeyScript::Item item;
-      item.kind = KeyScript::Item::kQuit;
-      script.items.push_back(item);
-    } else if (!body.empty() && body.front() == '#') {
-      uint64_t n = 0;
-      if (!parseNumber(body.substr(1), 255, n)) return fail(i, "byte out of range " + shown);
-      key(static_cast<uint8_t>(n));
-    } else if (splitArgument(body, "wait", arg) || body == "wait") {
-      uint64_t ms = 0;
-      if (!parseNumber(arg, UINT32_MAX, ms)) return fail(i, "invalid wait " + shown);
-      KeyScript::Item item;
-      item.kind = KeyScript::Item::kWait;
-      item.ms = static_cast<uint32_t>(ms);
-      script.items.push_back(item);
-    } else if (splitArgument(body, "shot", arg) || body == "shot") {
-      if (!validShotName(arg)) return fail(i, "invalid shot name " + shown);
-      KeyScript::Item item;
-      item.kind = KeyScript::Item::kShot;
-      item.name = std::string(arg);
-      script.items.push_back(item);
-    } else {
-      return fail(i, "unknown item " + shown);
-    }
-    i = close;
-  }
+  Parser parser(script, error, fileName);
+  if (!parser.feed(text) || !parser.finish()) return false;
   out = std::move(script);
   return true;
 }
 
 bool loadKeyScript(const std::string& path, KeyScript& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
+  auto refuse = [&](int err) {
+    error = path + ": " + std::strerror(err);
     return false;
+  };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return refuse(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return refuse(err);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": read error";
-    return false;
+  KeyScript script;
+  // A script types at most one key per byte: one allocation for the keys.
+  if (S_ISREG(st.st_mode)) script.keys.reserve(static_cast<std::size_t>(st.st_size));
+  Parser parser(script, error, path);
+  std::vector<char> chunk(64 * 1024);
+  for (;;) {
+    ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return refuse(err);
+    }
+    if (n == 0) break;
+    if (!parser.feed(std::string_view(chunk.data(), static_cast<std::size_t>(n)))) {
+      ::close(fd);
+      return false;
+    }
   }
-  return parseKeyScript(text.str(), out, error, path);
+  ::close(fd);
+  if (!parser.finish()) return false;
+  out = std::move(script);
+  return true;
 }
 
 }  // namespace platform

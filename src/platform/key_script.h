@@ -18,7 +18,20 @@ struct KeyScript {
     std::string name;  // kShot: file name without ".png"
     bool operator==(const Item&) const = default;
   };
-  std::vector<Item> items;
+  // The script is kept compact, about a byte per typed key: the typed bytes
+  // in order, and each shot, wait or quit as a mark placed before the key
+  // keys[at] (at == keys.size(): after the last key).
+  struct Mark {
+    uint64_t at = 0;
+    uint32_t arg = 0;  // kWait: the milliseconds; kShot: index into shotNames
+    Item::Kind kind = Item::kWait;
+  };
+  std::string keys;
+  std::vector<Mark> marks;
+  std::vector<std::string> shotNames;
+
+  // Every item in script order (for tests and small scripts).
+  std::vector<Item> items() const;
 };
 
 // Parses a key script. On a fault returns false and sets `error` to
@@ -26,7 +39,8 @@ struct KeyScript {
 bool parseKeyScript(std::string_view text, KeyScript& out, std::string& error,
                     std::string_view fileName = "keys");
 
-// Reads and parses the script file at `path`; errors name the path.
+// Reads and parses the script file at `path` as a stream; errors name the
+// path. A directory or unreadable file is refused like a missing one.
 bool loadKeyScript(const std::string& path, KeyScript& out, std::string& error);
 
 // A shot name is used as a file name in the shots directory: letters, digits,

@@ -4,11 +4,15 @@
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frame_blit.h"
@@ -21,11 +25,12 @@ namespace {
 
 constexpr Uint32 kWaitSliceMs = 100;
 
-// Text input as key bytes. What code page 437 lacks is dropped, and so is
-// what it keeps in the control range (U+266A is byte 13, for example), so
-// that typed text can never be Enter, Backspace or Esc.
+// Text input as key bytes. What code page 437 lacks is dropped (a letter
+// and a combining mark count as one accented letter), and so is what it
+// keeps in the control range (U+266A is byte 13, for example), so that typed
+// text can never be Enter, Backspace or Esc.
 void typeText(const char* utf8, std::deque<uint8_t>& keys) {
-  for (char c : cp437::fromUtf8(utf8, '\0')) {
+  for (char c : cp437::fromTypedUtf8(utf8)) {
     auto b = static_cast<uint8_t>(c);
     if (b >= 0x20 && b != 0x7F) keys.push_back(b);
   }
@@ -134,6 +139,51 @@ void fillLetterbox(SDL_Surface* s, const gfx::Rect& view) {
   }
 }
 
+bool envSet(const char* name) {
+  const char* v = SDL_getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+// Standard error goes to /dev/null while SDL looks for a display: what the
+// libraries under it print there (a Wayland client's XDG_RUNTIME_DIR
+// complaint, for one) tells the user nothing; SDL_GetError() has the reason.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(STDERR_FILENO)) {
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+// SDL went past the display named in the environment to a driver that shows
+// nothing: asks that display's driver alone, for its reason.
+std::string refusedDisplay() {
+  const bool x11 = envSet("DISPLAY");
+  const std::string name = x11 ? "DISPLAY=" + std::string(SDL_getenv("DISPLAY"))
+                               : "WAYLAND_DISPLAY=" + std::string(SDL_getenv("WAYLAND_DISPLAY"));
+  std::string why = "not available";
+  {
+    QuietStderr quiet;
+    if (SDL_VideoInit(x11 ? "x11" : "wayland") == 0) {
+      SDL_VideoQuit();
+    } else {
+      why = SDL_GetError();
+    }
+  }
+  return "the display " + name + " refused the connection (SDL: " + why + ")";
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -153,10 +203,26 @@ bool SdlWindowBackend::openDisplay() {
   // not a GL texture: then a blinking cursor costs its few pixels rather than
   // a full-frame upload, which without a GPU is most of a core.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  failure_.clear();
+  if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY") && !envSet("SDL_VIDEODRIVER")) {
+    failure_ = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+  int started;
+  {
+    QuietStderr quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  }
+  if (started != 0) {
+    failure_ = std::string("the display refused the connection (") + SDL_GetError() + ")";
+    return false;
+  }
   sdlStarted_ = true;
   if (!isRealDisplay()) {
+    failure_ = std::string("no display found (only SDL's \"") + SDL_GetCurrentVideoDriver() +
+               "\" video driver, which shows nothing)";
     closeDisplay();
+    if (!envSet("SDL_VIDEODRIVER")) failure_ = refusedDisplay();
     return false;
   }
 
@@ -170,6 +236,7 @@ bool SdlWindowBackend::openDisplay() {
                              gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
   rendererFailed_ = false;
   if (window_ == nullptr || (SDL_GetWindowSurface(window_) == nullptr && !startRenderer())) {
+    failure_ = std::string("the display refused the window (") + SDL_GetError() + ")";
     closeDisplay();
     return false;
   }
@@ -215,9 +282,87 @@ void SdlWindowBackend::closeDisplay() {
   }
 }
 
+namespace {
+
+// Whether a window manager that honours full-screen requests runs: one that
+// names itself on the root window and lists _NET_WM_STATE_FULLSCREEN among
+// what it supports. Away from X (Wayland, others) the system's own full
+// screen is trusted.
+bool windowManagerDoesFullScreen(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* d = info.info.x11.display;
+  const ::Window root = DefaultRootWindow(d);
+  auto property = [&](::Window w, const char* name, Atom type, unsigned long& count) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    count = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
+                           &format, &count, &after, &data) != Success ||
+        data == nullptr || format != 32) {
+      if (data != nullptr) XFree(data);
+      count = 0;
+      return std::vector<unsigned long>{};
+    }
+    // Element by element: GCC 12 at -O3 misreads the range constructor here
+    // as freeing a pointer into the middle of a block.
+    std::vector<unsigned long> values(count);
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) values[i] = items[i];
+    XFree(data);
+    return values;
+  };
+  unsigned long n = 0;
+  // The check window must name itself too, or the property is left over from
+  // a manager that has gone.
+  std::vector<unsigned long> check = property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n);
+  if (check.empty()) return false;
+  if (property(static_cast<::Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n).empty())
+    return false;
+  const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  for (unsigned long a : property(root, "_NET_SUPPORTED", XA_ATOM, n)) {
+    if (a == fullscreen) return true;
+  }
+  return false;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+}  // namespace
+
+// Full screen through the window manager where one honours it; otherwise
+// the window itself, without its border, over the whole display, and back to
+// the place and size it had. Either way the picture is fitted to the new
+// size at the next present.
 void SdlWindowBackend::toggleFullScreen() {
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullScreen_ == FullScreen::kByManager) {
+    SDL_SetWindowFullscreen(window_, 0);
+    fullScreen_ = FullScreen::kOff;
+  } else if (fullScreen_ == FullScreen::kByWindow) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    fullScreen_ = FullScreen::kOff;
+  } else if (windowManagerDoesFullScreen(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullScreen_ = FullScreen::kByManager;
+  } else {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0)
+      return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    fullScreen_ = FullScreen::kByWindow;
+  }
   repaintAll_ = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
@@ -30,6 +31,9 @@ class SdlWindowBackend : public Backend {
   void delay(unsigned ms) override;
   bool waitForKey(unsigned ms) override;
   Date today() override;
+  // Why the last openDisplay found no display, for the user; empty when it
+  // opened one.
+  const std::string& failure() const { return failure_; }
 
  private:
   void handleEvent(const SDL_Event& event);
@@ -58,7 +62,14 @@ class SdlWindowBackend : public Backend {
   bool sdlStarted_ = false;
   bool rendererFailed_ = false;
   bool repaintAll_ = true;
+  // How full screen was entered, and the window's place and size before.
+  enum class FullScreen { kOff, kByManager, kByWindow };
+  FullScreen fullScreen_ = FullScreen::kOff;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;
   std::deque<uint8_t> keys_;
+  std::string failure_;
 };
 
 }  // namespace platform

@@ -14,8 +14,6 @@ namespace {
 constexpr int kFirstChar = 32;
 constexpr int kJhfGlyphs = 96;  // 32..127
 constexpr float kCapTop = -12, kBaseline = 9;
-// Where fitted ink starts after the glyph's left edge, in units.
-constexpr float kInkStart = 0.5f;
 
 int roundToInt(double v) {
   return static_cast<int>(std::floor(v + 0.5));
@@ -71,14 +69,20 @@ struct InkBox {
   float minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
+bool hasInk(const StrokeGlyph& g) {
+  return !g.strokes.empty() || !g.fills.empty();
+}
+
 InkBox inkBox(const StrokeGlyph& g) {
   InkBox b{1e9f, -1e9f, 1e9f, -1e9f};
-  for (const auto& s : g.strokes) {
-    for (const auto& p : s) {
-      b.minX = std::min(b.minX, p.x);
-      b.maxX = std::max(b.maxX, p.x);
-      b.minY = std::min(b.minY, p.y);
-      b.maxY = std::max(b.maxY, p.y);
+  for (const auto* lines : {&g.strokes, &g.fills}) {
+    for (const auto& s : *lines) {
+      for (const auto& p : s) {
+        b.minX = std::min(b.minX, p.x);
+        b.maxX = std::max(b.maxX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxY = std::max(b.maxY, p.y);
+      }
     }
   }
   if (b.minX > b.maxX) b = {g.left, g.right, kCapTop, kBaseline};
@@ -117,7 +121,9 @@ Polyline diamond(float cx, float cy, float r) {
 
 std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
   float cx = (ink.minX + ink.maxX) / 2;
-  float yb = ink.minY - 2.5f;  // the mark's lowest point, just above the letter
+  // The mark's lowest point: two pixels above the letter at the small sizes,
+  // so a clear row always parts them.
+  float yb = ink.minY - 6;
   switch (mark) {
     case Mark::kAcute:
       return {{{cx - 1.5f, yb}, {cx + 2.5f, yb - 4}}};
@@ -130,14 +136,12 @@ std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
     case Mark::kRing:
       return {diamond(cx, yb - 2, 2)};
     case Mark::kTilde: {
-      float w = std::min(ink.maxX - ink.minX, 11.0f);
-      Polyline wave;
-      for (int i = 0; i <= 8; ++i) {
-        float t = i / 8.0f;
-        wave.push_back(
-            {cx + (t - 0.5f) * w, yb - 1.5f - 1.6f * std::sin(2 * std::numbers::pi_v<float> * t)});
-      }
-      return {wave};
+      // Low, high, low, high across the letter's ink, two pixels tall at the
+      // small sizes and set well clear of the letter, so it reads as a wave
+      // and not as a bar fused with the n.
+      float x0 = ink.minX, x1 = ink.maxX, w = x1 - x0;
+      float bottom = yb, top = bottom - 4;
+      return {{{x0, bottom}, {x0 + w * 0.3f, top}, {x0 + w * 0.7f, bottom}, {x1, top}}};
     }
     case Mark::kCedilla:
       return {{{cx, ink.maxY},
@@ -163,7 +167,6 @@ std::vector<StrokePoint> weightOffsets(int weight) {
 bool StrokeFont::load(const std::string& path, const StrokeCell& cell) {
   loaded_ = false;
   glyphs_.assign(256, StrokeGlyph{});
-  fitted_.clear();
   if (!parseJhf(path, glyphs_)) {
     glyphs_.assign(256, StrokeGlyph{});
     return false;
@@ -212,7 +215,12 @@ void StrokeFont::compose() {
         for (auto& p : s) p = {g.left + g.right - p.x, kCapTop + kBaseline - p.y};
       }
     } else {
-      for (const auto& s : markStrokes(a.mark, inkBox(g))) addStroke(g, s);
+      const InkBox letter = inkBox(g);
+      for (const auto& s : markStrokes(a.mark, letter)) addStroke(g, s);
+      if (a.mark != Mark::kCedilla) {
+        g.baseTop = letter.minY;
+        g.markAbove = true;
+      }
     }
     glyphs_[a.byte] = std::move(g);
   }
@@ -279,7 +287,9 @@ void StrokeFont::compose() {
   // Blocks cover the whole cell (or its half), so drawing one in the
   // background colour wipes a character; the full height reaches the
   // tallest ink of the ASCII glyphs (brackets, "/" and "|" stand a little
-  // above the capitals).
+  // above the capitals). With a fixed pitch the block is the pitch box
+  // itself: it wipes the ink of any character drawn there and nothing more,
+  // never the frame of the box the character stands in.
   float inkTop = top, inkBottom = bottom;
   for (int c = '!'; c <= '~'; ++c) {
     if (glyphs_[c].strokes.empty()) continue;
@@ -287,43 +297,114 @@ void StrokeFont::compose() {
     inkTop = std::min(inkTop, b.minY);
     inkBottom = std::max(inkBottom, b.maxY);
   }
+  float bw = w;
+  if (cell_.pitchWidth > 0) {
+    bw = cell_.pitchWidth;
+    inkTop = cell_.pitchTop;
+    inkBottom = cell_.pitchBottom;
+  }
+  const float blockMid = (inkTop + inkBottom) / 2;
   auto block = [&](uint8_t c, float x0, float y0, float x1, float y1) {
     symbol(c).fills.push_back({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
   };
-  // With an ink limit the block covers the ink and the gap after it, and no
-  // more: a wider block would take the edge of the character before it.
-  const float bw = cell_.inkLimit > 0 ? cell_.inkLimit + kInkStart * 5 : w;
   block(219, 0, inkTop, bw, inkBottom);
-  block(220, 0, cellMid, bw, inkBottom);
+  block(220, 0, blockMid, bw, inkBottom);
   block(221, 0, inkTop, bw / 2, inkBottom);
   block(222, bw / 2, inkTop, bw, inkBottom);
-  block(223, 0, inkTop, bw, cellMid);
-
-  if (cell_.inkLimit > 0) fitInk();
+  block(223, 0, inkTop, bw, blockMid);
 }
 
-void StrokeFont::fitInk() {
-  const float limit = cell_.inkLimit;
-  fitted_ = glyphs_;
-  for (StrokeGlyph& g : fitted_) {
-    if (g.strokes.empty()) continue;
-    InkBox b = inkBox(g);
-    float width = b.maxX - b.minX;
-    float k = width > limit ? limit / width : 1.0f;
-    float start = std::min(b.minX - g.left, kInkStart + limit - width * k);
-    for (auto& s : g.strokes) {
-      for (auto& p : s) p.x = g.left + start + (p.x - b.minX) * k;
+namespace {
+
+// Where one glyph's units land in pixels: x = ox + (u - refX) * kx, and y
+// through the vertical squeeze [fromTop, fromKnee, fromBottom] -> [toTop,
+// toKnee, toBottom], two straight pieces.
+struct Placement {
+  double ox = 0, refX = 0, kx = 1;
+  float fromTop = 0, fromKnee = 0, fromBottom = 0, toTop = 0, toKnee = 0, toBottom = 0;
+  double advance = 0;  // pixels to the next pen
+  bool draw = true;
+
+  float squeeze(float v) const {
+    if (fromBottom <= fromTop) return v;
+    if (v < fromKnee && fromKnee > fromTop)
+      return toTop + (v - fromTop) * (toKnee - toTop) / (fromKnee - fromTop);
+    if (fromBottom <= fromKnee) return toKnee;
+    return toKnee + (v - fromKnee) * (toBottom - toKnee) / (fromBottom - fromKnee);
+  }
+};
+
+// In a fixed-pitch cell, a mark above its letter keeps this much of the
+// cell's height (in units: two pixel rows and a clear one at size 4).
+constexpr float kPitchMarkRoom = 9;
+
+// The ink of `b` narrowed to at most `maxCols` pixel columns past its first
+// (none when maxCols is negative): the columns it then spans, less one, and
+// the pixels per unit that give them.
+std::pair<int, double> fitColumns(const InkBox& b, double sx, int maxCols) {
+  const double inkW = b.maxX - b.minX;
+  int cols = roundToInt(inkW * sx);
+  if (maxCols >= 0 && cols > maxCols) cols = maxCols;
+  return {cols, inkW > 0 ? cols / inkW : sx};
+}
+
+// One glyph at the pen: the font's own advance, fitted spacing or one
+// fixed-pitch cell (see StrokeCell).
+Placement place(const StrokeCell& cell, const StrokeGlyph& g, double pen, double sx, bool pitched) {
+  Placement p;
+  if (!pitched && cell.gap <= 0) {
+    p.ox = pen;
+    p.refX = g.left;
+    p.kx = sx;
+    p.advance = (g.right - g.left) * sx;
+    return p;
+  }
+  if (!hasInk(g)) {
+    p.draw = false;
+    p.advance = roundToInt((g.right - g.left) * sx);
+    return p;
+  }
+  const InkBox b = inkBox(g);
+  const int widest = cell.widest > 0 ? roundToInt(cell.widest * sx) : -1;
+  if (!pitched) {
+    auto [cols, kx] = fitColumns(b, sx, widest);
+    p.ox = pen;
+    p.refX = b.minX;
+    p.kx = kx;
+    p.advance = cols + 1 + std::max(1, roundToInt(cell.gap * sx));
+    return p;
+  }
+  const int cellCols = roundToInt(cell.pitchWidth * sx);
+  auto [cols, kx] = fitColumns(b, sx, cellCols);
+  p.ox = pen + (cellCols - cols + 1) / 2;
+  p.refX = b.minX;
+  p.kx = kx;
+  if (b.minY < cell.pitchTop || b.maxY > cell.pitchBottom) {
+    p.fromTop = b.minY;
+    p.fromBottom = b.maxY;
+    p.toTop = std::max(b.minY, cell.pitchTop);
+    p.toBottom = std::min(b.maxY, cell.pitchBottom);
+    p.fromKnee = p.fromTop;
+    p.toKnee = p.toTop;
+    if (g.markAbove && b.minY < cell.pitchTop) {
+      // The mark and the letter squeezed apart, so the clear row between
+      // them stays.
+      p.fromKnee = g.baseTop;
+      p.toKnee = cell.pitchTop + kPitchMarkRoom;
     }
   }
+  p.advance = roundToInt((g.right - g.left) * sx);
+  return p;
 }
 
-float StrokeFont::advance(std::string_view text) const {
-  float units = 0;
-  for (char c : text) {
-    const StrokeGlyph& g = glyphs_[static_cast<uint8_t>(c)];
-    units += g.right - g.left;
-  }
-  return units;
+}  // namespace
+
+int StrokeFont::width(std::string_view text, double sx) const {
+  const bool pitched = text.size() == 1 && cell_.pitchWidth > 0;
+  double pen = 0;
+  for (char c : text)
+    pen += place(cell_, glyphs_[static_cast<uint8_t>(c)], pen, sx, pitched).advance;
+  return roundToInt(pen);
 }
 
 void StrokeFont::render(std::string_view text, int x, int y, double sx, double sy,
@@ -331,11 +412,16 @@ void StrokeFont::render(std::string_view text, int x, int y, double sx, double s
   double pen = x;
   std::vector<int> xs, ys;
   // A character drawn on its own is one cell of fixed-pitch text.
-  const auto& glyphs = text.size() == 1 && !fitted_.empty() ? fitted_ : glyphs_;
+  const bool pitched = text.size() == 1 && cell_.pitchWidth > 0;
   for (char c : text) {
-    const StrokeGlyph& g = glyphs[static_cast<uint8_t>(c)];
-    auto px = [&](const StrokePoint& p) { return roundToInt(pen + (p.x - g.left) * sx); };
-    auto py = [&](const StrokePoint& p) { return roundToInt(y + (p.y - cell_.top) * sy); };
+    const StrokeGlyph& g = glyphs_[static_cast<uint8_t>(c)];
+    const Placement at = place(cell_, g, pen, sx, pitched);
+    pen += at.advance;
+    if (!at.draw) continue;
+    auto px = [&](const StrokePoint& p) { return roundToInt(at.ox + (p.x - at.refX) * at.kx); };
+    auto py = [&](const StrokePoint& p) {
+      return roundToInt(y + (at.squeeze(p.y) - cell_.top) * sy);
+    };
     for (const auto& poly : g.fills) {
       xs.clear();
       ys.clear();
@@ -349,7 +435,6 @@ void StrokeFont::render(std::string_view text, int x, int y, double sx, double s
       if (s.size() == 1) segment(px(s[0]), py(s[0]), px(s[0]), py(s[0]));
       for (size_t i = 1; i < s.size(); ++i) segment(px(s[i - 1]), py(s[i - 1]), px(s[i]), py(s[i]));
     }
-    pen += (g.right - g.left) * sx;
   }
 }
 

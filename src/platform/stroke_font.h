@@ -21,21 +21,35 @@ struct StrokeGlyph {
   float left = 0, right = 0;                      // the advance is right - left
   std::vector<std::vector<StrokePoint>> strokes;  // polylines
   std::vector<std::vector<StrokePoint>> fills;    // convex polygons, filled
+  // A composed letter with a mark above it: where the letter's own ink
+  // starts; above it, the mark and the clear space under it.
+  float baseTop = 0;
+  bool markAbove = false;
 };
 
 // Where a font's text cell lies, in Hershey units: `top` is the line drawn at
 // the y given to outtextxy, `bottom` the lowest descender. `weight` is how many
 // parallel strokes the composed characters get, to match the font's own.
-// `inkLimit`, when set, is the widest ink of a character drawn on its own:
-// the editors draw one character every 6 pixels in the small font and wipe a
-// cell with the full block, so such a glyph's ink must keep inside its cell.
-// Wider glyphs are narrowed, and ink set far right of its bearing moves left.
-// Text of several characters keeps the font's own shapes and spacing.
+//
+// Fitted spacing (when `gap` is set): text is laid out on whole pixels, each
+// glyph's ink starting right where the one before it ended plus `gap`, so
+// letters never touch and the width of a text follows from its inks alone;
+// no ink is wider than `widest`. Otherwise the font's own advances hold.
+//
+// Fixed pitch (when `pitchWidth` is set): a character drawn on its own is
+// one cell of fixed-pitch text (the editors draw one character every few
+// pixels and wipe a cell with the full block). Its ink keeps inside the box
+// `pitchWidth` wide from the pen and from `pitchTop` to `pitchBottom`,
+// narrowed or lowered where it would not fit, and centred across the box;
+// the full block covers exactly that box.
 struct StrokeCell {
   int top = -12;
   int bottom = 16;
   int weight = 1;
-  float inkLimit = 0;
+  float gap = 0;
+  float widest = 0;
+  float pitchWidth = 0;
+  float pitchTop = 0, pitchBottom = 0;
 };
 
 class StrokeFont {
@@ -53,8 +67,8 @@ class StrokeFont {
   // advance cellWidth().
   const StrokeGlyph& glyph(uint8_t c) const { return glyphs_[c]; }
 
-  // Width of `text` in units.
-  float advance(std::string_view text) const;
+  // Width of `text` in pixels at sx pixels per unit across.
+  int width(std::string_view text, double sx) const;
 
   // Draws `text` with its cell's top left at (x, y), scaled by (sx, sy) pixels
   // per unit, as one-pixel segments and filled polygons in pixel coordinates.
@@ -65,10 +79,8 @@ class StrokeFont {
 
  private:
   void compose();
-  void fitInk();
 
   std::vector<StrokeGlyph> glyphs_ = std::vector<StrokeGlyph>(256);
-  std::vector<StrokeGlyph> fitted_;  // single characters, when inkLimit is set
   StrokeCell cell_;
   float cellWidth_ = 16;
   bool loaded_ = false;

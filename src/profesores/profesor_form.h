@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "profesores/profesor_fields.h"
 #include "profesores/profesor_rec.h"
 #include "ui/button_row.h"
 
@@ -23,11 +24,6 @@ inline constexpr FormRow kRfcRow = {"R. F. C.:", 170, 190, 220, 188, 18, 225, 19
 inline constexpr FormRow kNombreRow = {"Nombre:", 170, 230, 215, 228, 20, 220, 230};
 inline constexpr FormRow kFormacionRow = {"Formacion P.:", 170, 260, 250, 258, 25, 255, 260};
 inline constexpr FormRow kFechaRow = {"Fecha:", 170, 290, 205, 288, 10, 210, 290};
-
-// Both registers' screens take the same number of characters, although an
-// advisor's record has room for 40 in each.
-inline constexpr uint8_t kNombreMaxLen = 25;
-inline constexpr uint8_t kFormacionMaxLen = 30;
 
 inline constexpr int kTitleY = 155;
 

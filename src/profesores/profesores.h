@@ -7,6 +7,10 @@
 #include "store/record_file.h"
 #include "store/record_list.h"
 
+namespace ui {
+struct ListingLayout;
+}
+
 namespace profesores {
 
 using TutorList = RecordList<TutorRec>;
@@ -33,5 +37,8 @@ void listadoAsesores(store::RecordFile& file, AsesorList& asesores);
 // Print start and every record before it (along prev), five lines each.
 void printTutores(const TutorRec* start);
 void printAsesores(const AsesorRec* start);
+
+// The listing's headers, rules and columns.
+const ui::ListingLayout& listadoLayout();
 
 }  // namespace profesores

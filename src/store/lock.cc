@@ -5,16 +5,24 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "store/shared_files.h"
+
 namespace store {
 
 bool lockDataDir(const std::string& dataDir, std::string& message) {
+  struct stat st;
+  if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {
+    message = "orvi: the data directory " + dataDir + " does not exist";
+    return false;
+  }
   std::string path = dataDir + "/" + kLockFileName;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  int fd = openShared(path, O_RDWR);
   if (fd < 0) {
     message = "orvi: cannot open " + path + ": " + std::strerror(errno);
     return false;

@@ -1,15 +1,24 @@
 // RecordFile on POSIX file descriptors: the record-at-a-time operations the
 // listings use, the block reads of loading and the crash-safe rewrite of
-// saving (temporary file, fsync, rename, directory fsync).
+// saving (an unnamed temporary file where the file system has them, fsync,
+// link, rename, directory fsync).
 #include "store/record_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "store/backups.h"
+#include "store/paths.h"
+#include "store/shared_files.h"
 
 namespace store {
 
@@ -18,16 +27,34 @@ namespace {
 // Saving hands the kernel about this much at a time.
 constexpr std::size_t kWriteBlock = 1u << 20;
 
-std::string dirOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+bool& unnamedTempFiles() {
+  static bool on = true;
+  return on;
 }
 
-std::string baseOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// The name a save's temporary file has while it is being put in place.
+std::string tempNameFor(const std::string& target) {
+  return dirOf(target) + "/" + tempPrefix(baseOf(target)) + std::to_string(::getpid());
+}
+
+// The file the data file stands for: the end of its chain of links, or the
+// path itself.
+std::string resolved(const std::string& path) {
+  char real[PATH_MAX];
+  if (::realpath(path.c_str(), real) == nullptr) return path;
+  return real;
+}
+
+// Links the unnamed file fd in at path; 0 or the error number. A file of
+// that name can only be one a crash of an earlier process with this id left.
+int linkUnnamed(int fd, const std::string& path) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 2; ++tries) {
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != EEXIST) return errno;
+    ::unlink(path.c_str());
+  }
+  return EEXIST;
 }
 
 // Writes all of bytes; returns 0 or the error number. A write that stores
@@ -79,6 +106,7 @@ void RecordFile::create() {
   // O_EXCL: this never empties a file that appeared meanwhile.
   int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) fail(errno, "create");
+  shareNewFile(fd, dirOf(path_));
   fd_ = fd;
 }
 
@@ -132,20 +160,30 @@ std::size_t RecordFile::readBlock(void* buffer, std::size_t bytes) {
 }
 
 int RecordFile::beginReplace(std::string& tmpPath) {
-  tmpPath = dirOf(path_) + "/." + baseOf(path_) + ".tmp-" + std::to_string(::getpid());
-  // The new file keeps the permissions of the one it replaces.
-  mode_t mode = 0666;
+  // Through a link: the new file goes beside the file it points at, so the
+  // link stays and points at the new data.
+  target_ = resolved(path_);
+  tmpPath.clear();
+  std::string dir = dirOf(target_);
+  // An unnamed file needs /proc to be linked in; a crash before that leaves
+  // nothing behind.
+  int fd = -1;
+  static const bool canLink = ::access("/proc/self/fd", X_OK) == 0;
+  if (unnamedTempFiles() && canLink) fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    tmpPath = tempNameFor(target_);
+    // One left by an earlier crash of this same process id is ours to
+    // reuse, hence O_TRUNC.
+    fd = ::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) fail(errno, "saveFile");
+  }
+  // The new file keeps the owner, group and permissions of the one it
+  // replaces; a first one is shared as the directory is.
   struct stat st;
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) mode = st.st_mode & 07777;
-  // A temporary file left by an earlier crash of this same process id is
-  // ours to reuse, hence O_TRUNC.
-  int fd = ::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) fail(errno, "saveFile");
-  if (::fchmod(fd, mode) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmpPath.c_str());
-    fail(err, "saveFile");
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    keepOwnership(fd, st);
+  } else {
+    shareNewFile(fd, dir);
   }
   return fd;
 }
@@ -153,13 +191,20 @@ int RecordFile::beginReplace(std::string& tmpPath) {
 void RecordFile::commitReplace(Writer& writer) {
   writer.flushBuffer();
   if (::fsync(writer.fd_) != 0) writer.abandon(errno);
-  if (::rename(writer.tmpPath_.c_str(), path_.c_str()) != 0) writer.abandon(errno);
+  if (writer.tmpPath_.empty()) {
+    std::string name = tempNameFor(target_);
+    int err = linkUnnamed(writer.fd_, name);
+    if (err != 0) writer.abandon(err);
+    writer.tmpPath_ = name;
+  }
+  backUpBeforeSave(path_, target_);
+  if (::rename(writer.tmpPath_.c_str(), target_.c_str()) != 0) writer.abandon(errno);
   // From here on the new contents are the file: keep the temporary file's
   // descriptor, positioned after the final record.
   writer.tmpPath_.clear();
   int old = std::exchange(fd_, std::exchange(writer.fd_, -1));
   if (old >= 0) ::close(old);  // the replaced file; nothing of it is kept
-  int dir = ::open(dirOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = ::open(dirOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) fail(errno, "saveFile");
   if (::fsync(dir) != 0) {
     int err = errno;
@@ -167,6 +212,33 @@ void RecordFile::commitReplace(Writer& writer) {
     fail(err, "saveFile");
   }
   ::close(dir);
+}
+
+std::string tempPrefix(const std::string& fileName) {
+  return "." + fileName + ".tmp-";
+}
+
+void useUnnamedTempFiles(bool on) {
+  unnamedTempFiles() = on;
+}
+
+void removeStaleTempFiles(const std::string& dataDir,
+                          std::initializer_list<const char*> fileNames) {
+  DIR* dir = ::opendir(dataDir.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(dir)) {
+    std::string name = e->d_name;
+    for (const char* file : fileNames) {
+      std::string prefix = tempPrefix(file);
+      if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+          name.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+        stale.push_back(dataDir + "/" + name);
+      }
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) ::unlink(path.c_str());
 }
 
 RecordFile::Writer::Writer(RecordFile& file, int fd) : file_(file), fd_(fd) {

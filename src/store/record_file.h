@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "store/record_list.h"
@@ -39,10 +40,13 @@ class RecordFile {
   bool isOpen() const { return fd_ >= 0; }
 
   // Crash-safe rewrite: `fill` writes the new contents through the writer it
-  // is given into a temporary file beside this one; then the temporary file
-  // is flushed, renamed over this file and the directory flushed. This file
-  // stays open on the new contents, positioned after the final record.
-  // A failure anywhere leaves the old file whole.
+  // is given into a temporary file beside this one (unnamed until it is
+  // complete, where the file system allows); then the temporary file is
+  // flushed, renamed over this file and the directory flushed. A data file
+  // that is a link is saved through it: the file it points at is replaced.
+  // The day's first save keeps the old file as a backup (store/backups.h).
+  // This file stays open on the new contents, positioned after the final
+  // record. A failure anywhere leaves the old file whole.
   class Writer {
    public:
     void write(const void* record);
@@ -79,7 +83,21 @@ class RecordFile {
   std::string path_;
   std::size_t recordSize_;
   int fd_ = -1;
+  std::string target_;  // the file a save replaces: path_, or where it links
 };
+
+// A save's temporary file is named tempPrefix(NAME) followed by the
+// process id while it is being put in place.
+std::string tempPrefix(const std::string& fileName);
+
+// Start-up, with the data directory's lock held (so no other run can own
+// one): removes the temporary files of saves of fileNames that a killed
+// run left in dataDir.
+void removeStaleTempFiles(const std::string& dataDir, std::initializer_list<const char*> fileNames);
+
+// Whether saves use unnamed temporary files where the file system has them
+// (on by default; off tries the named fallback, for tests).
+void useUnnamedTempFiles(bool on);
 
 template <typename F>
 void RecordFile::replaceWith(F&& fill) {
@@ -118,9 +136,11 @@ void loadFile(RecordFile& file, RecordList<Rec>& list) {
 // the reverse of the list order. Link bytes are written as zeros.
 template <typename Rec>
 void saveFile(RecordFile& file, RecordList<Rec>& list) {
+  if (list.observer() != nullptr) list.observer()->saving();
   file.replaceWith(
       [&](RecordFile::Writer& w) { list.forEachFromLast([&](const Rec& r) { w.write(&r, 8); }); });
   list.markSaved();
+  if (list.observer() != nullptr) list.observer()->saved();
 }
 
 // The start-up step of one register: open its file (creating it empty when

@@ -14,6 +14,21 @@
 #include "store/key_index.h"
 #include "store/node_pool.h"
 
+// Told of each change a list goes through after loading, and of each save
+// of its file: the change journal listens here.
+template <typename Rec>
+class ListObserver {
+ public:
+  virtual void appended(const Rec& r) = 0;        // r was just linked last
+  virtual void unlinking(const Rec& r) = 0;       // r is about to be taken out
+  virtual void changedInPlace(const Rec& r) = 0;  // r's bytes were just changed
+  virtual void saving() = 0;                      // the file is about to be rewritten
+  virtual void saved() = 0;                       // the file now holds the list
+
+ protected:
+  ~ListObserver() = default;
+};
+
 template <typename Rec>
 class RecordList {
  public:
@@ -43,6 +58,7 @@ class RecordList {
     Rec* r = newRecord(rec);
     linkLast(r);
     changed_ = true;
+    if (observer_ != nullptr) observer_->appended(*r);
     return r;
   }
 
@@ -58,6 +74,7 @@ class RecordList {
 
   // Takes r out of the list and releases it; r is not valid afterwards.
   void unlinkRecord(Rec* r) {
+    if (observer_ != nullptr) observer_->unlinking(*r);
     Links& l = links(r);
     if (first_ == last_) {
       first_ = last_ = nullptr;
@@ -100,10 +117,18 @@ class RecordList {
   void clear();
 
   // Whether the register differs from what its file last held. Appends and
-  // removals set it; screens that change a record in place call touch().
+  // removals set it; screens that change a record in place call
+  // recordChanged (through ChangeGuard).
   bool changed() const { return changed_; }
-  void touch() { changed_ = true; }
+  void recordChanged(const Rec& r) {
+    changed_ = true;
+    if (observer_ != nullptr) observer_->changedInPlace(r);
+  }
   void markSaved() { changed_ = false; }
+
+  // At most one; not owned. Loading and clear() tell it nothing.
+  void setObserver(ListObserver<Rec>* observer) { observer_ = observer; }
+  ListObserver<Rec>* observer() const { return observer_; }
 
  private:
   struct Links {
@@ -163,6 +188,7 @@ class RecordList {
   Rec* last_ = nullptr;
   store::KeyIndex<Rec> index_;
   bool changed_ = false;
+  ListObserver<Rec>* observer_ = nullptr;
 };
 
 #ifdef ORVI_POOL_PER_BLOCK
@@ -238,10 +264,10 @@ class ChangeGuard {
   }
   ~ChangeGuard() {
     if (std::memcmp(before_, &rec_, sizeof(Rec)) == 0) return;
-    list_.touch();
     Rec before;
     std::memcpy(static_cast<void*>(&before), before_, sizeof(Rec));
     if (!(before.key() == rec_.key())) list_.reindex();
+    list_.recordChanged(rec_);
   }
   ChangeGuard(const ChangeGuard&) = delete;
   ChangeGuard& operator=(const ChangeGuard&) = delete;

@@ -56,30 +56,7 @@ void erase(int pen, int y) {
   gfx::outtextxy(pen, y, kEraser);
 }
 
-bool isLetter(uint8_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isDigit(uint8_t c) {
-  return c >= '0' && c <= '9';
-}
-bool inRange(uint8_t c, char lo, char hi) {
-  return c >= lo && c <= hi;
-}
-char upper(uint8_t c) {
-  return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-}
-
-bool inClass(detail::CharClass cls, uint8_t c) {
-  switch (cls) {
-    case detail::CharClass::kLetters:
-      return isLetter(c) || c == ' ';
-    case detail::CharClass::kText:
-      return isLetter(c) || isDigit(c) || c == ' ' || c == '/' || c == '-' || c == '.';
-    case detail::CharClass::kDigits:
-      return isDigit(c);
-  }
-  return false;
-}
+rules::Letters gLetters = rules::Letters::kAscii;
 
 // The most characters each class's field can hold.
 std::size_t classLimit(detail::CharClass cls) {
@@ -90,75 +67,6 @@ bool isArrow(uint8_t c) {
   return c == keys::kUp || c == keys::kDown || c == keys::kLeft || c == keys::kRight;
 }
 
-// Matricula positions 1..8; position 4 is the "H" the editor places itself.
-bool matriculaAccepts(int pos, uint8_t c) {
-  switch (pos) {
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-    case 8:
-      return isDigit(c);
-    case 3:
-    case 5:
-      return c == '1' || c == '2';
-    default:
-      return false;
-  }
-}
-
-// R.F.C. positions 1..13: four letters, year, month 01-12, day 01-31, three
-// letters or digits. `buf` holds the positions already filled.
-bool rfcAccepts(int pos, uint8_t c, const char* buf) {
-  switch (pos) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-      return isLetter(c);
-    case 5:
-    case 6:
-      return isDigit(c);
-    case 7:
-      return inRange(c, '0', '1');
-    case 8:
-      return buf[6] == '1' ? inRange(c, '0', '2') : inRange(c, '1', '9');
-    case 9:
-      return inRange(c, '0', '3');
-    case 10:
-      if (buf[8] == '0') return inRange(c, '1', '9');
-      if (buf[8] == '3') return inRange(c, '0', '1');
-      return isDigit(c);
-    case 11:
-    case 12:
-    case 13:
-      return isLetter(c) || isDigit(c);
-    default:
-      return false;
-  }
-}
-
-// Date positions 1..8 as dd/mm/yy; 3 and 6 are the slashes the editor places.
-bool dateAccepts(int pos, uint8_t c, const char* buf) {
-  switch (pos) {
-    case 1:
-      return inRange(c, '0', '3');
-    case 2:
-      if (buf[0] == '0') return inRange(c, '1', '9');
-      if (buf[0] == '3') return inRange(c, '0', '1');
-      return isDigit(c);
-    case 4:
-      return inRange(c, '0', '1');
-    case 5:
-      return buf[3] == '0' ? inRange(c, '1', '9') : inRange(c, '0', '2');
-    case 7:
-    case 8:
-      return isDigit(c);
-    default:
-      return false;
-  }
-}
-
 void drawPitched(int x, int y, std::string_view text, int pitch) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     gfx::outtextxy(x + pitch * static_cast<int>(i), y, text.substr(i, 1));
@@ -166,6 +74,14 @@ void drawPitched(int x, int y, std::string_view text, int pitch) {
 }
 
 }  // namespace
+
+void setLetters(rules::Letters letters) {
+  gLetters = letters;
+}
+
+rules::Letters letters() {
+  return gLetters;
+}
 
 namespace detail {
 
@@ -199,7 +115,7 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
       }
     } else if (key == keys::kEnter || key == keys::kEsc || (extended && isArrow(key))) {
       break;
-    } else if (!extended && inClass(cls, key) && count < limit) {
+    } else if (!extended && rules::inClass(cls, key, gLetters) && count < limit) {
       // A plain "H", "K", "M" or "P" is a letter; the second byte of any
       // extended key is never taken as a character.
       buf[count++] = static_cast<char>(key);
@@ -230,7 +146,7 @@ bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key) {
   setFieldTextStyle();
 
   for (;;) {
-    if (pos == 4) {
+    if (pos == rules::kMatriculaHPosition) {
       // The "H" comes by itself after one blink cycle; no key is read, so
       // `key` still holds the third digit and the edit goes on.
       blinkCycle(pen, y);
@@ -259,7 +175,7 @@ bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key) {
         --pos;
         buf[pos - 1] = ' ';
       }
-    } else if (matriculaAccepts(pos, key)) {
+    } else if (rules::matriculaAccepts(pos, key)) {
       gfx::setcolor(kMatriculaColour);
       drawChar(pen, y, static_cast<char>(key));
       buf[pos - 1] = static_cast<char>(key);
@@ -293,10 +209,10 @@ bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key) {
         --pos;
         buf[pos - 1] = ' ';
       }
-    } else if (!(extended && pos <= 4) && rfcAccepts(pos, key, buf)) {
+    } else if (!(extended && pos <= 4) && rules::rfcAccepts(pos, key, buf)) {
       // From position 5 on, the second byte of an extended key is judged
       // like any other key.
-      const char c = upper(key);
+      const char c = rules::rfcCapital(key);
       erase(pen, y);
       gfx::setcolor(kTextColour);
       drawChar(pen, y, c);
@@ -326,7 +242,7 @@ void editDate(ShortString<8>& s, int x, int y, uint8_t& key) {
   }
 
   for (;;) {
-    const bool slashPos = pos == 3 || pos == 6;
+    const bool slashPos = rules::isDateSlash(pos);
     if (slashPos) {
       // No key is read here: a Backspace that just removed the slash is
       // still in `key` and takes the digit before it as well.
@@ -349,7 +265,7 @@ void editDate(ShortString<8>& s, int x, int y, uint8_t& key) {
       buf[pos - 1] = '/';
       pen += kCodePitch;
       ++pos;
-    } else if (dateAccepts(pos, key, buf)) {
+    } else if (rules::dateAccepts(pos, key, buf)) {
       erase(pen, y);
       gfx::setcolor(kTextColour);
       drawChar(pen, y, static_cast<char>(key));

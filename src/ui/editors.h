@@ -10,13 +10,14 @@
 #include <string_view>
 
 #include "store/short_string.h"
+#include "store/value_rules.h"
 
 namespace ui {
 
 namespace detail {
 
 // The character classes of the three free-text editors.
-enum class CharClass : uint8_t { kLetters, kText, kDigits };
+using CharClass = rules::CharClass;
 
 // One free-text edit over the bytes of a ShortString of the given capacity.
 // `data` and `len` are read at the start and written only when the edit ends.
@@ -24,6 +25,11 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
                   uint8_t maxLen, uint8_t& key);
 
 }  // namespace detail
+
+// Which letters the letter and text editors take (the `letters` setting);
+// kAscii until start-up sets it.
+void setLetters(rules::Letters letters);
+rules::Letters letters();
 
 // Free-text editors: letters; letters, digits, blank, "/", "-", "."; digits.
 // maxLen is at most the capacity of s (20 for editDigits).

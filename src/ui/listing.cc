@@ -86,12 +86,12 @@ void drawPage(const ListingLayout& l, store::RecordFile& file, const ListingRowR
 
   s.row = 1;
   while (!file.atEnd() && s.row <= kPageRows) {
-    drawNextRow(file, listingRowY(s.row));
+    const bool tail = s.row > kListingRowsInPanel;
+    drawNextRow(file, {listingRowY(s.row), tail ? l.tailColumnXs : l.columnXs, tail});
     ++s.row;
     ++s.position;
   }
-  // The buttons (with the frames they showed) go over rows 19 to 21: what of
-  // those rows lies under them, the printout has.
+  // The buttons again, with the frames they showed: the strip was cleared.
   drawButtons(s);
   if (l.positionLine) drawPositionLine(s);
 }
@@ -103,6 +103,15 @@ void drawFrames(ListingState& s, int previous, int focus) {
 }
 
 }  // namespace
+
+void drawListingValue(const ListingRow& row, std::size_t column, std::string_view text) {
+  const int x = row.xs[column];
+  if (row.tail) {
+    const int end = column + 1 < row.xs.size() ? row.xs[column + 1] - 3 : kListingTailRight;
+    while (!text.empty() && x + gfx::textwidth(text) > end) text.remove_suffix(1);
+  }
+  gfx::outtextxy(x, row.y, text);
+}
 
 void runListing(const ListingLayout& layout, store::RecordFile& file,
                 const ListingRowReader& drawNextRow, const std::function<void()>& printAll) {

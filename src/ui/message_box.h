@@ -8,7 +8,7 @@
 
 namespace ui {
 
-// Message codes 1 to 15; any other code shows the empty box.
+// Message codes 1 to 16; any other code shows the empty box.
 enum MessageCode : uint8_t {
   kMsgPasswordInvalid = 1,
   kMsgTeacherInTutores = 2,
@@ -25,6 +25,7 @@ enum MessageCode : uint8_t {
   kMsgMatriculaDuplicate = 13,
   kMsgMatriculaInvalid = 14,
   kMsgMatriculaNotFound = 15,
+  kMsgPasswordsDiffer = 16,
 };
 
 void showMessage(uint8_t code);

@@ -42,7 +42,7 @@ struct MessageLine {
 struct MessageText {
   MessageLine lines[2];
 };
-inline constexpr int kMessageCount = 15;
+inline constexpr int kMessageCount = 16;
 // Indexed by code - 1.
 inline constexpr MessageText kMessages[kMessageCount] = {
     {{{255, 200, "Password No valido"}}},
@@ -60,6 +60,7 @@ inline constexpr MessageText kMessages[kMessageCount] = {
     {{{255, 200, "Matricula duplicada"}}},
     {{{255, 200, "Matricula no valida"}}},
     {{{255, 200, "Matricula no existe"}}},
+    {{{257, 190, "Los dos passwords"}, {278, 210, "no coinciden"}}},
 };
 
 }  // namespace ui::texts

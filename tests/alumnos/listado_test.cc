@@ -10,6 +10,7 @@
 #include "alumnos/alumnos.h"
 #include "screen_script.h"
 #include "support/listing_test.h"
+#include "ui/listing.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -43,7 +44,7 @@ class ListadoTest : public testing_support::ListingTest<RecordList<AlumnoRec>> {
   }
   // Row `row` of the page shows the matricula of student n.
   void expectRow(const Screen& s, int row, int n) {
-    auto mask = textMask(gfx::kSmallFont, 4, 25, 110 + 15 * (row - 1), student(n).matricula.view());
+    auto mask = textMask(gfx::kSmallFont, 4, 25, ui::listingRowY(row), student(n).matricula.view());
     EXPECT_TRUE(textShown(s, mask, gfx::kLightGreen)) << "row " << row << " student " << n;
   }
   // Nothing but background under the panel left of the buttons, on the

@@ -57,6 +57,7 @@ TEST(Settings, ConfRoundTripsWithModeAndNoClearPassword) {
   app::Settings s;
   app::setPassword(s, "ab12");
   s.printer = "|lp -d aula";
+  s.backups = 7;
   ASSERT_TRUE(app::saveSettings(dir.path.string(), s));
   struct stat st;
   ASSERT_EQ(stat((dir.path / "orvi.conf").c_str(), &st), 0);
@@ -71,6 +72,7 @@ TEST(Settings, ConfRoundTripsWithModeAndNoClearPassword) {
   EXPECT_EQ(back.passwordLowerHash, s.passwordLowerHash);
   EXPECT_EQ(back.passwordUpperHash, s.passwordUpperHash);
   EXPECT_EQ(back.printer, "|lp -d aula");
+  EXPECT_EQ(back.backups, 7);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 }
 

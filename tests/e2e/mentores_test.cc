@@ -11,6 +11,7 @@
 #include "mentores/mentor_rec.h"
 #include "platform/graphics.h"
 #include "support/e2e_registers.h"
+#include "ui/listing.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ TEST(MentoresE2E, ListingPagesOfTwentyTwoMentors) {
     std::vector<uint8_t> s = e2e::readShot((dir.shots() / (std::string(p.shot) + ".png")).string());
     ASSERT_EQ(s.size(), std::size_t(gfx::kWidth * gfx::kHeight));
     for (auto [y, text] :
-         {std::pair{110, p.firstRow}, std::pair{110 + 15 * (p.lastRowNumber - 1), p.lastRow}}) {
+         {std::pair{110, p.firstRow}, std::pair{ui::listingRowY(p.lastRowNumber), p.lastRow}}) {
       e2e::TextCheck c = e2e::checkText(s, 25, y, text, gfx::kMagenta);
       EXPECT_GT(c.lit, 0);
       EXPECT_EQ(c.wrong, 0) << text;

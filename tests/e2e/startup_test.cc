@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,9 +118,12 @@ TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   EXPECT_NE(r.err.find("Runtime error 101 at saveFile alumnos.dat."), std::string::npos) << r.err;
   EXPECT_EQ(d.read("alumnos.dat"), alumnos);
   EXPECT_EQ(d.read("tutor.dat"), zeroLinks(tutor));  // saved before the failure
-  EXPECT_EQ(entries(d.data()),
-            (std::vector<std::string>{"LPT1.txt", "alumnos.dat", "asesor.dat", "mentor.dat",
-                                      "orvi.conf", "orvi.lock", "tutor.dat"}));
+  // No temporary file is left. The journal stays: the run did not end
+  // through its saves, and it says which files were saved (their lists
+  // reversed) for the next start.
+  EXPECT_EQ(entries(d.data()), (std::vector<std::string>{
+                                   "LPT1.txt", "alumnos.dat", "asesor.dat", "backups", "mentor.dat",
+                                   "orvi.conf", "orvi.journal", "orvi.lock", "tutor.dat"}));
 }
 
 TEST(Startup, SecondProgramOnTheSameDataIsRefused) {
@@ -150,12 +155,72 @@ TEST(Startup, MalformedKeyScriptIsRefusedBeforeStart) {
   EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
 }
 
-TEST(Startup, NoPasswordSetStopsBeforeTouchingData) {
+// A screenshot directory that cannot take the shots is a usage error, said
+// once, before anything runs.
+TEST(Startup, ShotsDirectoryThatCannotBeWrittenIsRefusedBeforeStart) {
+  for (const char* where : {"missing", "plain-file"}) {
+    SCOPED_TRACE(where);
+    DataDir d;
+    e2e::writeFile(d.root() / "plain-file", "x");
+    const fs::path dir = d.root() / where;
+    e2e::RunResult r = d.run("{shot a}clave1{Enter}{Esc}", "2002-03-05", "--shots " + dir.string());
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    const std::string said = "cannot write screenshots to " + dir.string();
+    const std::size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << "said twice: " << r.err;
+    EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
+  }
+}
+
+TEST(Startup, KeyScriptThatIsADirectoryIsRefusedBeforeStart) {
+  DataDir d;
+  e2e::RunResult r = e2e::runCommand(std::string(ORVI_BINARY) + " --headless --data-dir " +
+                                         d.data().string() + " --keys " + d.root().string(),
+                                     d.root());
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find(d.root().string() + ": " + std::strerror(EISDIR)), std::string::npos)
+      << r.err;
+  EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.conf"});
+}
+
+TEST(Startup, MissingDataDirectoryIsSaidSo) {
+  DataDir d;
+  std::string missing = (d.root() / "nowhere").string();
+  e2e::RunResult r = e2e::runCommand(
+      std::string(ORVI_BINARY) + " --headless --data-dir " + missing + " --keys /dev/null",
+      d.root());
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_EQ(r.err, "orvi: the data directory " + missing + " does not exist\n");
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// A script costs about a byte per byte of file, and a refused item is quoted
+// in a short line with nothing a terminal would act on.
+TEST(Startup, HugeKeyScriptIsReadInLittleMemoryAndABadItemQuotedShort) {
+  DataDir d;
+  const std::size_t bytes = std::size_t{24} << 20;
+  std::string script =
+      std::string(bytes, 'a') + "{Bad\x01\x1b[2J" + std::string(1 << 20, 'x') + "}";
+  rusage before{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  e2e::RunResult r = d.run(script);
+  rusage after{};
+  getrusage(RUSAGE_CHILDREN, &after);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_LT(r.err.size(), 200u);
+  EXPECT_NE(r.err.find("{Bad\\x01\\x1b[2Jxxx"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  // The largest child so far: this run, unless an earlier one was larger.
+  long peakKb = std::max(before.ru_maxrss, after.ru_maxrss);
+  EXPECT_LT(peakKb, static_cast<long>(4 * bytes / 1024 + (192 << 10)));
+}
+
+TEST(Startup, NoPasswordSetAndAQuitRequestTouchesNoData) {
   DataDir d(false);
   e2e::RunResult r = d.run("{quit}");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("--set-password"), std::string::npos) << r.err;
-  for (const auto& name : kDataFiles) EXPECT_FALSE(fs::exists(d.file(name))) << name;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(entries(d.data()), std::vector<std::string>{"orvi.lock"});
 }
 
 TEST(Startup, UnknownOptionIsAUsageError) {

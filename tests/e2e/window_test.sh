@@ -8,8 +8,8 @@ set -uo pipefail
 
 orvi=${1:?usage: window_test.sh PATH/TO/orvi}
 orvi=$(cd "$(dirname "$orvi")" && pwd)/$(basename "$orvi")
-for tool in Xvfb xdotool xwd xwininfo convert python3; do
-  command -v "$tool" >/dev/null || { echo "window_test: $tool is missing (scripts/install-deps)"; exit 1; }
+for tool in Xvfb xdotool xwd xwininfo convert python3 openbox; do
+  command -v "$tool" >/dev/null || { echo "window_test: $tool is missing (scripts/install-deps --test)"; exit 1; }
 done
 
 scratch=$(mktemp -d /tmp/orvi-window-XXXXXX)
@@ -85,12 +85,14 @@ x.XCloseDisplay(d)
 PY
 }
 
-# Starts orvi and waits for its window: sets orvi_pid, wid, the window's
+# Starts orvi (on the data directory $2, default $data, standard input not
+# a terminal) and waits for its window: sets orvi_pid, wid, the window's
 # geometry (win_w, win_h, win_x, win_y) and err, the file of its stderr.
 start_orvi() {
   err="$scratch/stderr-$1.txt"
-  rm -f "$data"/*.dat
-  (cd "$scratch" && exec "$orvi" --data-dir "$data" 2>"$err") &
+  local dir=${2:-$data}
+  rm -f "$dir"/*.dat
+  (cd "$scratch" && exec "$orvi" --data-dir "$dir" 2>"$err" </dev/null) &
   orvi_pid=$!
   wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
   [ -n "$wid" ] || fail "$1: no ORVI window"
@@ -144,8 +146,9 @@ wait_for_pixels() {
 }
 
 # Waits for orvi to leave, then checks exit code 0, a quiet stderr and all
-# four registers on disk.
+# four registers on disk (in $2, default $data).
 check_left() {
+  local dir=${2:-$data}
   local waited=0
   while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
     sleep 0.1
@@ -159,7 +162,7 @@ check_left() {
   grep -q "BGI Error" "$err" && fail "$1: $(cat "$err")"
   local f
   for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
-    [ -f "$data/$f" ] || fail "$1: $f missing"
+    [ -f "$dir/$f" ] || fail "$1: $f missing"
   done
 }
 
@@ -208,7 +211,88 @@ run_keys() {
   echo "window_test: keys ok (menu bar, drop-down, leave)"
 }
 
+# A first start with no password: the window asks for it twice on the title
+# screen, then logs in with it; Esc leaves from the menu bar.
+run_first_start() {
+  local fresh="$scratch/fresh"
+  mkdir -p "$fresh"
+  start_orvi first "$fresh"
+  wait_for_title first
+  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  # Only once the password is stored does the log-in ask for it.
+  for _ in $(seq 1 50); do
+    [ -s "$fresh/orvi.conf" ] && break
+    sleep 0.1
+  done
+  [ -s "$fresh/orvi.conf" ] || fail "first: no orvi.conf after the password was typed twice"
+  grep -q nueva "$fresh/orvi.conf" && fail "first: the password is in orvi.conf in clear"
+  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  wait_for_pixels first-menu-bar "$(at 300 25 $blue)" "$(at 116 58 $blue)" "$(at 135 65 $grey)"
+  xdotool key --window "$wid" Escape 2>/dev/null
+  check_left first "$fresh"
+  echo "window_test: first start ok (password chosen in the window, then logged in)"
+}
+
+# Waits (up to 5 s) until the window stands at "$2" (WxH+X+Y); sets the
+# geometry that shoot crops to.
+wait_for_geometry() {
+  local name=$1 want=$2 tries geometry got
+  for tries in $(seq 1 50); do
+    geometry=$(xwininfo -id "$wid")
+    win_w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
+    win_h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
+    win_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+    win_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    got="${win_w}x${win_h}+${win_x}+${win_y}"
+    [ "$got" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "$name: the window stands at $got, want $want"
+}
+
+# Full screen, under the window manager $1 (openbox, which honours
+# full-screen requests, or none): F11 fills the 1920 x 1080 screen with the
+# whole picture at 2x, centred in black (320, 60 in); Alt+Enter gives back
+# the window where it was; F11 again goes full screen once more.
+run_full_screen() {
+  local wm=$1 wm_pid="" windowed
+  if [ "$wm" = openbox ]; then
+    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+    wm_pid=$!
+    sleep 1
+  fi
+  start_orvi "full-$wm"
+  wait_for_title "full-$wm"
+  windowed="${win_w}x${win_h}+${win_x}+${win_y}"
+  black=000000
+  # Picture points at 2x from the screen's corner (320, 60), and the black
+  # around them.
+  full() { echo "$((320 + 2 * $1)) $((60 + 2 * $2)) $3"; }
+  local picture=("$(full 0 0 $grey)" "$(full 300 25 $blue)" "$(full 639 479 $grey)"
+    "$(full 637 440 $grey)" "319 540 $black" "1600 540 $black" "960 59 $black" "960 1020 $black")
+  xdotool key --window "$wid" F11 || fail "full-$wm: xdotool key failed"
+  wait_for_geometry "full-$wm" 1920x1080+0+0
+  wait_for_pixels "full-$wm" "${picture[@]}"
+  xdotool key --window "$wid" alt+Return || fail "full-$wm: xdotool key failed"
+  wait_for_geometry "back-$wm" "$windowed"
+  wait_for_pixels "back-$wm" "$(at 0 0 $grey)" "$(at 300 25 $blue)" "$(at 639 479 $grey)"
+  xdotool key --window "$wid" F11 || fail "full-$wm: xdotool key failed"
+  wait_for_geometry "again-$wm" 1920x1080+0+0
+  wait_for_pixels "again-$wm" "${picture[@]}"
+  close_window "$wid" || fail "full-$wm: could not send the close request"
+  check_left "full-$wm"
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  echo "window_test: full screen under ${wm} ok"
+}
+
 run_once close
 run_once term
 run_keys
+run_first_start
+run_full_screen none
+run_full_screen openbox
 echo "window_test: PASS"

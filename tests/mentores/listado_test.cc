@@ -10,6 +10,7 @@
 #include "mentores/mentores.h"
 #include "screen_script.h"
 #include "support/listing_test.h"
+#include "ui/listing.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -27,10 +28,12 @@ class ListadoTest : public testing_support::ListingTest<RecordList<MentorRec>> {
   }
   // Row `row` of the page shows mentor n: matricula magenta, name white.
   void expectRow(const Screen& s, int row, int n) {
-    const int y = 110 + 15 * (row - 1);
+    const int y = ui::listingRowY(row);
+    const ui::ListingLayout& l = mentores::listadoLayout();
+    const int nombreX = row <= ui::kListingRowsInPanel ? l.columnXs[1] : l.tailColumnXs[1];
     EXPECT_TRUE(textShown(s, textMask(4, 25, y, mentor(n).matricula.view()), gfx::kMagenta))
         << "row " << row << " mentor " << n;
-    EXPECT_TRUE(textShown(s, textMask(4, 103, y, mentor(n).nombre.view()), gfx::kWhite))
+    EXPECT_TRUE(textShown(s, textMask(4, nombreX, y, mentor(n).nombre.view()), gfx::kWhite))
         << "row " << row << " mentor " << n;
   }
   // Nothing but background under the panel left of the buttons, and the

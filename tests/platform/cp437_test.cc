@@ -40,4 +40,37 @@ TEST(Cp437Test, Utf8BothWays) {
   EXPECT_EQ(cp437::fromUtf8("\u20AC\xC3"), "??");  // no byte; truncated sequence
 }
 
+TEST(Cp437Test, TypedTextComposesMarksAndNeverTurnsALetterIntoAnother) {
+  struct Case {
+    const char* typed;
+    const char* bytes;
+  };
+  for (Case c : {
+           Case{"\u00F1", "\xA4"},     // a composed n tilde
+           Case{"n\u0303", "\xA4"},    // n and a combining tilde
+           Case{"E\u0301u", "\x90u"},  // E and a combining acute, then u
+           Case{"U\u0308", "\x9A"},    // U and a combining diaeresis
+           Case{"\u00C1", ""},         // A acute has no byte: dropped
+           Case{"A\u0301b", "b"},      // so is its decomposed form, whole
+           Case{"n\u0303\u0301", ""},  // two marks: no byte
+           Case{"\u0301", ""},         // a mark alone
+           Case{"\u20ACx", "x"},       // no byte
+       }) {
+    EXPECT_EQ(cp437::fromTypedUtf8(c.typed), c.bytes) << c.typed;
+  }
+}
+
+TEST(Cp437Test, DecodeNamesTheFirstCharacterWithoutAByte) {
+  std::string out;
+  char32_t bad = 0;
+  EXPECT_TRUE(cp437::decodeUtf8("Pe\u00F1a", out, bad));
+  EXPECT_EQ(out,
+            "Pe\xA4"
+            "a");
+  EXPECT_FALSE(cp437::decodeUtf8("\u00C1lvarez", out, bad));
+  EXPECT_EQ(bad, U'\u00C1');
+  EXPECT_FALSE(cp437::decodeUtf8("a\xC3", out, bad));
+  EXPECT_EQ(bad, U'\uFFFD');
+}
+
 }  // namespace

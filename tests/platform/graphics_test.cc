@@ -304,25 +304,101 @@ TEST_F(GraphicsTest, SmallFontEraserWipesCharactersInsideAnInputBox) {
 }
 
 // Fixed-pitch typing: every character drawn on its own in the small font at
-// size 4 keeps its ink inside its 6-pixel cell, so the eraser wiping the next
-// cell (the full block at the next pen) leaves it whole.
+// size 4 keeps its ink inside the five columns and nine rows that the full
+// block wipes (one column of its 6-pixel cell stays clear, and nothing
+// reaches the row it is drawn at), so the eraser wiping the next cell leaves
+// it whole. The ink stands centred across those five columns.
 TEST_F(GraphicsTest, SmallFontCharactersKeepInsideTheirCellAtTheEditorsPitch) {
   const int x = 100, y = 100;
   Box block = drawAlone(gfx::kSmallFont, 4, x, y, "\xDB");
   EXPECT_EQ(block.x1, x);
-  EXPECT_EQ(block.x2, x + 5);
+  EXPECT_EQ(block.x2, x + 4);
+  EXPECT_EQ(block.y1, y + 1);
+  EXPECT_EQ(block.y2, y + 9);
   for (int c = 33; c < 256; ++c) {
     if (c == 0xDB || c == 0xDC || c == 0xDD || c == 0xDE || c == 0xDF) continue;
     const std::string ch(1, static_cast<char>(c));
     Box ink = drawAlone(gfx::kSmallFont, 4, x, y, ch);
     if (ink.empty()) continue;
     EXPECT_GE(ink.x1, x) << "character " << c;
-    EXPECT_LE(ink.x2, x + 5) << "character " << c;
+    EXPECT_LE(ink.x2, x + 4) << "character " << c;
+    EXPECT_GE(ink.y1, y + 1) << "character " << c;
+    EXPECT_LE(std::abs((ink.x1 - x) - (x + 4 - ink.x2)), 1) << "character " << c << " off centre";
     const std::vector<uint8_t> alone = snapshot();
     gfx::setcolor(0);
     gfx::outtextxy(x + 6, y, "\xDB");
     gfx::outtextxy(x + 6, y + 3, "\xDB");
     EXPECT_EQ(snapshot(), alone) << "the next cell's eraser took part of character " << c;
+    gfx::outtextxy(x, y, "\xDB");
+    gfx::outtextxy(x, y + 3, "\xDB");
+    EXPECT_TRUE(inkBox().empty()) << "the eraser left part of character " << c;
+  }
+}
+
+// The composed letters of code page 437 in the small font at size 4, in a
+// text and alone in a cell: the base letter's ink, a clear row, then the mark
+// above it (below it for the cedilla); the tilde a wave at least two rows
+// tall and three columns wide; the Spanish opening marks their closing marks
+// turned over.
+TEST_F(GraphicsTest, SmallFontComposedLettersShowTheirMarkApartFromTheLetter) {
+  struct Case {
+    uint8_t composed;
+    char base;
+    bool tilde;
+  };
+  const Case cases[] = {{164, 'n', true},  {165, 'N', true},  {160, 'a', false}, {130, 'e', false},
+                        {161, 'i', false}, {162, 'o', false}, {163, 'u', false}, {129, 'u', false},
+                        {144, 'E', false}, {154, 'U', false}};
+  for (bool alone : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(alone ? "alone, " : "in a text, ") + std::to_string(c.composed));
+      // In a text: followed by a blank, which draws nothing.
+      auto draw = [&](char ch) -> Box {
+        std::string t(1, ch);
+        if (!alone) t += ' ';
+        return drawAlone(gfx::kSmallFont, 4, 100, 100, t);
+      };
+      const Box base = draw(c.base);
+      const Box letter = draw(static_cast<char>(c.composed));
+      std::vector<bool> rows;
+      for (int y = letter.y1; y <= letter.y2; ++y) {
+        bool lit = false;
+        for (int x = letter.x1; x <= letter.x2; ++x) lit = lit || px(x, y) != 0;
+        rows.push_back(lit);
+      }
+      // A clear row between the mark (the top run of lit rows) and the rest.
+      std::size_t top = 0;
+      while (top < rows.size() && rows[top]) ++top;
+      ASSERT_LT(top, rows.size()) << "the mark touches the letter";
+      std::size_t next = top;
+      while (next < rows.size() && !rows[next]) ++next;
+      ASSERT_LT(next, rows.size());
+      if (!alone && c.base != 'i') {  // the i loses its dot under the mark
+        EXPECT_EQ(letter.y1 + static_cast<int>(next), base.y1) << "the letter stays where it was";
+      }
+      if (c.tilde) {
+        EXPECT_GE(top, 2u) << "the tilde is a wave, not a bar";
+        int x1 = INT_MAX, x2 = INT_MIN;
+        for (int y = letter.y1; y < letter.y1 + static_cast<int>(top); ++y) {
+          for (int x = letter.x1; x <= letter.x2; ++x) {
+            if (px(x, y) == 0) continue;
+            x1 = std::min(x1, x);
+            x2 = std::max(x2, x);
+          }
+        }
+        EXPECT_GE(x2 - x1 + 1, 3);
+      }
+    }
+  }
+  // The opening marks: the closing mark's dot at the top instead of below.
+  for (auto [opening, closing] : {std::pair{168, '?'}, std::pair{173, '!'}}) {
+    Box open =
+        drawAlone(gfx::kSmallFont, 4, 100, 100, std::string(1, static_cast<char>(opening)) + " ");
+    const bool dotOnTop = px((open.x1 + open.x2) / 2, open.y1) != 0 || px(open.x1, open.y1) != 0 ||
+                          px(open.x2, open.y1) != 0;
+    Box close = drawAlone(gfx::kSmallFont, 4, 100, 100, std::string(1, closing) + " ");
+    EXPECT_EQ(open.y2 - open.y1, close.y2 - close.y1) << opening;
+    EXPECT_TRUE(dotOnTop) << opening;
   }
 }
 
@@ -339,7 +415,10 @@ TEST_F(GraphicsTest, ComposedCharactersDrawInEveryStrokedFont) {
         EXPECT_LE(b.x2 - b.x1, 3) << "the bar is thin";
       }
       if (c == 219) {
-        EXPECT_GE(b.y2 - b.y1 + 1, gfx::textheight("\xDB") - 1);
+        // The small font's lone block is its fixed-pitch cell (tested above).
+        if (font != gfx::kSmallFont) {
+          EXPECT_GE(b.y2 - b.y1 + 1, gfx::textheight("\xDB") - 1);
+        }
         for (int y = b.y1; y <= b.y2; ++y) {
           for (int x = b.x1; x <= b.x2; ++x) ASSERT_NE(px(x, y), 0) << "the block is solid";
         }
@@ -348,10 +427,10 @@ TEST_F(GraphicsTest, ComposedCharactersDrawInEveryStrokedFont) {
     for (size_t i = 0; i < seen.size(); ++i) {
       for (size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]) << i << " " << j;
     }
-    // n with a tilde: the n itself, plus marks above it.
-    Box n = drawAlone(font, size, 50, 50, "n");
+    // n with a tilde in a text: the n itself, plus marks above it.
+    Box n = drawAlone(font, size, 50, 50, "n ");
     std::vector<uint8_t> plainN = snapshot();
-    Box enye = drawAlone(font, size, 50, 50, "\xA4");
+    Box enye = drawAlone(font, size, 50, 50, "\xA4 ");
     EXPECT_LT(enye.y1, n.y1);
     for (size_t i = 0; i < plainN.size(); ++i) {
       if (plainN[i] != 0) {
@@ -422,11 +501,14 @@ TEST(GraphicsStartTest, WithoutTheDefaultFontTheFirstDrawingEndsTheProgram) {
 
 TEST(GraphicsStartTest, FontsAreLookedUpAsGivenThenBesideTheProgramThenInstalled) {
   std::vector<std::string> dirs = gfx::fontDirCandidates("bgi");
-  ASSERT_EQ(dirs.size(), 3u);
+  ASSERT_EQ(dirs.size(), 4u);
   EXPECT_EQ(dirs[0], "bgi");
-  EXPECT_EQ(dirs[1], (fs::read_symlink("/proc/self/exe").parent_path() / "bgi").string());
-  EXPECT_TRUE(fs::path(dirs[2]).is_absolute());
-  EXPECT_EQ(fs::path(dirs[2]).filename(), "bgi");
+  const fs::path exe = fs::read_symlink("/proc/self/exe").parent_path();
+  EXPECT_EQ(dirs[1], (exe / "bgi").string());
+  EXPECT_EQ(fs::path(dirs[2]).lexically_normal(),
+            (exe / ".." / "share" / "orvi" / "bgi").lexically_normal());
+  EXPECT_TRUE(fs::path(dirs[3]).is_absolute());
+  EXPECT_EQ(fs::path(dirs[3]).filename(), "bgi");
 }
 
 TEST(GraphicsStartTest, InitgraphOpensTheDisplayAndClosegraphClosesIt) {

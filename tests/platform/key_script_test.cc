@@ -3,8 +3,14 @@
 #include "platform/key_script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,7 +60,7 @@ TEST(KeyScriptTest, ValidScriptsGiveTheirItems) {
     KeyScript script;
     std::string error;
     ASSERT_TRUE(platform::parseKeyScript(c.text, script, error)) << c.text << ": " << error;
-    EXPECT_EQ(script.items, c.items) << c.text;
+    EXPECT_EQ(script.items(), c.items) << c.text;
   }
 }
 
@@ -103,6 +109,102 @@ TEST(KeyScriptTest, LoadNamesTheFileInErrors) {
 
   EXPECT_FALSE(platform::loadKeyScript(path, script, error));  // missing file
   EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+}
+
+TEST(KeyScriptTest, ADirectoryIsRefusedLikeAMissingFile) {
+  KeyScript script;
+  std::string error;
+  std::string dir = ::testing::TempDir();
+  EXPECT_FALSE(platform::loadKeyScript(dir, script, error));
+  EXPECT_EQ(error, dir + ": " + std::strerror(EISDIR));
+}
+
+// A refused item is quoted short, with what a terminal would act on escaped.
+TEST(KeyScriptTest, RefusedItemsAreQuotedShortAndEscaped) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"{Nope}", "keys:1:1: unknown item {Nope}"},
+      {std::string("{a\0b\x1b[2J\xff\\}", 11),
+       "keys:1:1: unknown item {a\\x00b\\x1b[2J\\xff\\x5c}"},
+      {"{" + std::string(10'000'000, 'x') + "}",
+       "keys:1:1: unknown item {" + std::string(40, 'x') + "...}"},
+      {"{shot " + std::string(300, 'a') + "}",
+       "keys:1:1: invalid shot name {shot " + std::string(35, 'a') + "...}"},
+  };
+  for (const Case& c : cases) {
+    KeyScript script;
+    std::string error;
+    EXPECT_FALSE(platform::parseKeyScript(c.text, script, error)) << c.text.substr(0, 40);
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+// Loading reads the file in pieces; items that straddle two pieces, and
+// line and column counts, come out as when the text is parsed whole.
+TEST(KeyScriptTest, LoadingInPiecesGivesTheWholeTextsItems) {
+  std::string text;
+  for (int i = 0; i < 40'000; ++i) {
+    text += (i % 7 == 0) ? "{Right}" : (i % 5 == 0) ? "\r\n" : (i % 11 == 0) ? "{wait 3}" : "ab";
+    if (i % 997 == 0) text += "{shot s" + std::to_string(i) + "}";
+  }
+  std::string path = ::testing::TempDir() + "key_script_test_pieces.txt";
+  std::ofstream(path, std::ios::binary) << text << "{Bad\x01}";
+  KeyScript whole, loaded;
+  std::string wholeError, loadedError;
+  EXPECT_TRUE(platform::parseKeyScript(text, whole, wholeError)) << wholeError;
+  EXPECT_FALSE(platform::parseKeyScript(text + "{Bad\x01}", whole, wholeError, path));
+  EXPECT_FALSE(platform::loadKeyScript(path, loaded, loadedError));
+  EXPECT_EQ(loadedError, wholeError);
+
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ASSERT_TRUE(platform::loadKeyScript(path, loaded, loadedError)) << loadedError;
+  EXPECT_EQ(loaded.items(), whole.items());
+  std::remove(path.c_str());
+}
+
+// Peak resident memory of this process in kilobytes since the last reset.
+long peakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+long currentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A script costs about a byte of memory per byte of file, while it is read
+// and once it is read, however many keys it types.
+TEST(KeyScriptTest, MemoryStaysASmallFactorOfTheFileSize) {
+  std::string path = ::testing::TempDir() + "key_script_test_big.txt";
+  std::size_t bytes = 0;
+  {
+    std::ofstream out(path, std::ios::binary);
+    std::string piece = "ab7{Enter}x{Right}{Esc}9{#13}\n";
+    for (int i = 0; i < 400'000; ++i) out << piece;
+    bytes = piece.size() * 400'000;
+  }
+  std::ofstream reset("/proc/self/clear_refs");
+  reset << "5" << std::flush;
+  if (!reset || peakKb() < 0) GTEST_SKIP() << "peak memory cannot be reset here";
+  long before = currentKb();
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(platform::loadKeyScript(path, script, error)) << error;
+  long grownKb = peakKb() - before;
+  std::remove(path.c_str());
+  EXPECT_EQ(script.keys.size(), 400'000u * 10);
+  EXPECT_LE(grownKb, static_cast<long>(2 * bytes / 1024)) << "file " << bytes / 1024 << " KB";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "profesores/profesores.h"
 #include "support/listing_test.h"
 #include "teacher_script.h"
+#include "ui/listing.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class ListadoTest : public testing_support::ListingTest<profesores::TutorList> {
     }
   }
   void expectRow(const Screen& s, int row, int n) {
-    const int y = 110 + 15 * (row - 1);
+    const int y = ui::listingRowY(row);
     EXPECT_TRUE(textShown(s, 25, y, rfcOf(n), gfx::kLightGreen)) << "row " << row;
     EXPECT_TRUE(textShown(s, 123, y, "Nombre" + std::to_string(n), gfx::kWhite)) << "row " << row;
     EXPECT_TRUE(textShown(s, 423, y, "01/02/03", gfx::kWhite)) << "row " << row;

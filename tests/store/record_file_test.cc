@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -300,6 +302,75 @@ TEST_F(RecordFileTest, EmergencySaveSkipsAFailingRegisterOnly) {
       },
       ::testing::ExitedWithCode(5), "^Runtime error 5 at printer\\.\n");
   EXPECT_EQ(fs::file_size(a), sizeof(TutorRec));
+}
+
+// A save killed half way leaves the old file whole and nothing beside it:
+// the new file has no name until it is complete. Where the file system
+// has no unnamed files, the named one a kill strands is removed by the next
+// start, which leaves every file that is not a save's of ours alone.
+TEST_F(RecordFileTest, KilledSaveLeavesNoTemporaryFile) {
+  std::string old = tutorBytes("OLD", "viejo");
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed);
+    spit(path(), old);
+    EXPECT_EXIT(
+        {
+          store::useUnnamedTempFiles(unnamed);
+          store::RecordFile f(path().string(), sizeof(TutorRec));
+          RecordList<TutorRec> l;
+          store::openRegister(f, l);
+          f.replaceWith([&](store::RecordFile::Writer& w) {
+            TutorRec r;
+            for (int i = 0; i < 30000; ++i) w.write(&r);  // past the first 1 MB write
+            std::raise(SIGKILL);
+          });
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(slurp(path()), old);
+    if (unnamed) {
+      EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
+    }
+  }
+  for (const char* other : {".tutor.dat.tmp-12x", ".asesor.dat.tmp-7", "tutor.dat.tmp-7",
+                            ".tutor.dat.tmp-", ".tutor.dat.new-7"}) {
+    spit(dir_ / other, "not ours");
+  }
+  ASSERT_EQ(dirEntries().size(), 7u);  // the killed save's file is there
+  store::removeStaleTempFiles(dir_.string(), {"tutor.dat", "mentor.dat"});
+  std::vector<std::string> left = dirEntries();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left,
+            (std::vector<std::string>{".asesor.dat.tmp-7", ".tutor.dat.new-7", ".tutor.dat.tmp-",
+                                      ".tutor.dat.tmp-12x", "tutor.dat", "tutor.dat.tmp-7"}));
+}
+
+// A data file that is a link is saved through it: the link stays, and the
+// file it points at (in another directory) holds the new records.
+TEST_F(RecordFileTest, LinkedDataFileIsSavedThroughTheLink) {
+  fs::create_directory(dir_ / "elsewhere");
+  fs::path target = dir_ / "elsewhere" / "tutores.bin";
+  spit(target, tutorBytes("R1", "uno"));
+  fs::create_symlink("elsewhere/tutores.bin", path());
+  fs::create_symlink("tutor.dat", path("second-link.dat"));
+  for (bool unnamed : {true, false}) {
+    store::useUnnamedTempFiles(unnamed);
+    store::RecordFile f(path("second-link.dat").string(), sizeof(TutorRec));
+    RecordList<TutorRec> l;
+    store::openRegister(f, l);
+    TutorRec r;
+    r.rfc.assign(unnamed ? "R2" : "R3");
+    l.appendRecord(r);
+    store::saveFile(f, l);
+    f.close();
+  }
+  store::useUnnamedTempFiles(true);
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_TRUE(fs::is_symlink(path("second-link.dat")));
+  EXPECT_EQ(fs::read_symlink(path()), "elsewhere/tutores.bin");
+  std::string bytes = slurp(target);
+  ASSERT_EQ(bytes.size(), 3 * sizeof(TutorRec));
+  EXPECT_EQ(bytes.substr(1, 2), "R3");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -91,18 +91,29 @@ class DataDir {
 
  private:
   // orvi.conf with kPassword, made once per test program by the program
-  // itself and copied into each directory.
+  // itself and copied into each directory; its directory goes when the test
+  // program ends.
   static fs::path passwordConf() {
-    static fs::path conf = [] {
-      fs::path dir = fs::temp_directory_path() / ("orvi-e2e-conf-" + std::to_string(getpid()));
-      fs::create_directories(dir);
-      std::string cmd = "printf '%s\\n%s\\n' " + std::string(kPassword) + " " + kPassword + " | " +
-                        ORVI_BINARY + " --set-password --data-dir " + dir.string() +
-                        " >/dev/null 2>&1";
-      if (std::system(cmd.c_str()) != 0) std::abort();
-      return dir / "orvi.conf";
-    }();
-    return conf;
+    struct ConfDir {
+      fs::path dir;
+      pid_t owner = getpid();  // a forked death-test child leaves it alone
+      ConfDir() {
+        std::string tmpl = (fs::temp_directory_path() / "orvi-e2e-conf-XXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+        dir = tmpl;
+        std::string cmd = "printf '%s\\n%s\\n' " + std::string(kPassword) + " " + kPassword +
+                          " | " + ORVI_BINARY + " --set-password --data-dir " + dir.string() +
+                          " >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) std::abort();
+      }
+      ~ConfDir() {
+        if (getpid() != owner) return;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+      }
+    };
+    static const ConfDir conf;
+    return conf.dir / "orvi.conf";
   }
 
   fs::path root_;

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/printer.h"
+#include "printer/printer.h"
 #include "store/record_file.h"
 #include "support/e2e.h"
 #include "support/screen_script.h"
@@ -36,10 +36,10 @@ class ListingTest : public ScreenScriptTest {
     dir_ = tmpl;
     file_ = std::make_unique<store::RecordFile>((dir_ / fileName_).string(), recordSize_);
     file_->create();
-    app::setPrinter(&printer_);
+    printer::setStream(&printer_);
   }
   void TearDown() override {
-    app::setPrinter(nullptr);
+    printer::setStream(nullptr);
     file_.reset();
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);

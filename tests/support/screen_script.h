@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/printer.h"
 #include "platform/graphics.h"
 #include "platform/key_script.h"
+#include "printer/printer.h"
 #include "support/fake_backend.h"
 #include "support/screen_probe.h"
 
@@ -32,7 +32,7 @@ class ScriptBackend : public FakeBackend {
     platform::KeyScript ks;
     std::string error;
     ASSERT_TRUE(platform::parseKeyScript(text, ks, error)) << error;
-    for (const auto& item : ks.items) {
+    for (const auto& item : ks.items()) {
       if (item.kind == platform::KeyScript::Item::kKey) {
         type({item.byte});
         ++typed_;
@@ -58,9 +58,9 @@ class ScriptBackend : public FakeBackend {
   std::multimap<long, std::string> shotAt_;
 };
 
-class CapturePrinter : public app::Printer {
+class CapturePrinter : public printer::Printer {
  public:
-  void beginPrintout() override { ++printouts; }
+  void beginPrintout(std::string_view) override { ++printouts; }
   void printLine(std::string_view cp437) override { lines.emplace_back(cp437); }
   void endPrintout() override { ++ended; }
   std::vector<std::string> lines;

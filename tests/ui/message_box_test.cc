@@ -50,8 +50,9 @@ const MessageCase kMessages[] = {
     {13, {{255, 200, "Matricula duplicada"}}},
     {14, {{255, 200, "Matricula no valida"}}},
     {15, {{255, 200, "Matricula no existe"}}},
+    {16, {{257, 190, "Los dos passwords"}, {278, 210, "no coinciden"}}},
     {0, {}},
-    {16, {}},
+    {17, {}},
     {255, {}},
 };
 

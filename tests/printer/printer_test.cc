@@ -1,6 +1,6 @@
 // The printer stream: appending to a file, a command per printout, UTF-8
 // with CR LF, and a failing command ending the program.
-#include "app/printer.h"
+#include "printer/printer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +29,16 @@ class PrinterTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   void printout(const std::vector<std::string>& lines) {
-    app::printer().beginPrintout();
-    for (const auto& l : lines) app::printer().printLine(l);
-    app::printer().endPrintout();
+    printer::stream().beginPrintout("alumnos");
+    for (const auto& l : lines) printer::stream().printLine(l);
+    printer::stream().endPrintout();
   }
   fs::path dir_;
 };
 
 TEST_F(PrinterTest, DefaultFileIsAppendedInUtf8WithCrLf) {
   std::ofstream(dir_ / "LPT1.txt") << "antes\r\n";
-  app::openPrinter(dir_.string(), "");
+  printer::openStream(dir_.string(), "");
   printout(
       {"Pe\xa4"
        "a",
@@ -50,14 +50,14 @@ TEST_F(PrinterTest, DefaultFileIsAppendedInUtf8WithCrLf) {
 }
 
 TEST_F(PrinterTest, RelativePathIsInTheDataDirectory) {
-  app::openPrinter(dir_.string(), "listado.txt");
+  printer::openStream(dir_.string(), "listado.txt");
   printout({"uno"});
   EXPECT_EQ(slurp(dir_ / "listado.txt"), "uno\r\n");
 }
 
 TEST_F(PrinterTest, CommandRunsOncePerPrintout) {
   fs::path out = dir_ / "out.txt";
-  app::openPrinter(dir_.string(), "|(cat; echo ---) >>" + out.string());
+  printer::openStream(dir_.string(), "|(cat; echo ---) >>" + out.string());
   printout({"uno", "dos"});
   EXPECT_EQ(slurp(out), "uno\r\ndos\r\n---\n");
   printout({"tres"});
@@ -65,13 +65,13 @@ TEST_F(PrinterTest, CommandRunsOncePerPrintout) {
 }
 
 TEST_F(PrinterTest, FailingCommandIsARuntimeError) {
-  app::openPrinter(dir_.string(), "|cat >/dev/null; exit 4");
+  printer::openStream(dir_.string(), "|cat >/dev/null; exit 4");
   EXPECT_EXIT(printout({"uno"}), ::testing::ExitedWithCode(EIO), "^Runtime error 5 at printer");
 }
 
 TEST_F(PrinterTest, UnopenablePrinterFileIsARuntimeError) {
   fs::create_directory(dir_ / "LPT1.txt");
-  EXPECT_EXIT(app::openPrinter(dir_.string(), ""), ::testing::ExitedWithCode(EISDIR),
+  EXPECT_EXIT(printer::openStream(dir_.string(), ""), ::testing::ExitedWithCode(EISDIR),
               "^Runtime error 21 at printer");
 }
 

@@ -1,7 +1,8 @@
-// The printer stream: a file opened for appending at start-up, or a command
-// started for each printout with the text on its standard input. Text goes
-// out as UTF-8 with CR LF line ends; any failure is a run-time error.
-#include "app/printer.h"
+// The printer stream: a file opened for appending at start-up, a command
+// started for each printout with the text on its standard input (text goes
+// out as UTF-8 with CR LF line ends), or a PDF file per printout. Any
+// failure is a run-time error.
+#include "printer/printer.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,66 +11,81 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "printer/pdf_printout.h"
+#include "printer/write_all.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 extern char** environ;
 
-namespace app {
+namespace printer {
 
 namespace {
 
 constexpr const char* kDefaultPrinterFile = "LPT1.txt";
+constexpr const char* kPdfSetting = "pdf";
+constexpr const char* kPdfDir = "impresiones";  // in the data directory
 constexpr std::size_t kFlushAt = 64 * 1024;
 
-// Returns 0 or the error number.
-int writeAll(int fd, const std::string& bytes) {
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return store::kShortWrite;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-class FilePrinter : public Printer {
+// Text printouts: CP437 lines as UTF-8 with CR LF, written to fd_ in large
+// pieces.
+class TextPrinter : public Printer {
  public:
-  explicit FilePrinter(int fd) : fd_(fd) {}
-  void beginPrintout() override {}
   void printLine(std::string_view line) override {
+    beginText();
     buffer_ += cp437::toUtf8(line);
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushAt) flush();
   }
-  void endPrintout() override { flush(); }
 
- private:
+ protected:
+  // Makes fd_ ready for the printout's text.
+  virtual void beginText() {}
   void flush() {
-    int err = writeAll(fd_, buffer_);
+    int err = writeAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
     if (err != 0) store::runtimeError(err, "printer");
   }
-  int fd_;
+  int fd_ = -1;
+
+ private:
   std::string buffer_;
+};
+
+class FilePrinter : public TextPrinter {
+ public:
+  explicit FilePrinter(int fd) { fd_ = fd; }
+  void beginPrintout(std::string_view) override {}
+  void endPrintout() override { flush(); }
 };
 
 // Runs "/bin/sh -c COMMAND" per printout. The child gets the default
 // actions for the signals this program ignores (SIGPIPE, SIGXFSZ).
-class CommandPrinter : public Printer {
+class CommandPrinter : public TextPrinter {
  public:
   explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
-  void beginPrintout() override {
+  void beginPrintout(std::string_view) override { beginText(); }
+  void endPrintout() override {
+    if (pid_ <= 0) return;
+    flush();
+    ::close(std::exchange(fd_, -1));
+    int status = 0;
+    pid_t pid = std::exchange(pid_, -1);
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) store::runtimeError(errno, "printer");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) store::runtimeError(EIO, "printer command");
+  }
+
+ private:
+  // Starts the command unless it runs already.
+  void beginText() override {
     if (pid_ > 0) return;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) store::runtimeError(errno, "printer");
@@ -100,34 +116,8 @@ class CommandPrinter : public Printer {
     pid_ = pid;
     fd_ = fds[1];
   }
-  void printLine(std::string_view line) override {
-    beginPrintout();
-    buffer_ += cp437::toUtf8(line);
-    buffer_ += "\r\n";
-    if (buffer_.size() >= kFlushAt) flush();
-  }
-  void endPrintout() override {
-    if (pid_ <= 0) return;
-    flush();
-    ::close(std::exchange(fd_, -1));
-    int status = 0;
-    pid_t pid = std::exchange(pid_, -1);
-    while (::waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) store::runtimeError(errno, "printer");
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) store::runtimeError(EIO, "printer command");
-  }
-
- private:
-  void flush() {
-    int err = writeAll(fd_, buffer_);
-    buffer_.clear();
-    if (err != 0) store::runtimeError(err, "printer");
-  }
   std::string command_;
   pid_t pid_ = -1;
-  int fd_ = -1;
-  std::string buffer_;
 };
 
 std::unique_ptr<Printer>& opened() {
@@ -138,7 +128,19 @@ Printer* override = nullptr;
 
 }  // namespace
 
-void openPrinter(const std::string& dataDir, const std::string& setting) {
+PrintTime systemTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void openStream(const std::string& dataDir, const std::string& setting, Clock clock) {
+  if (setting == kPdfSetting) {
+    opened() = makePdfPrinter(dataDir + "/" + kPdfDir, std::move(clock), localePaper());
+    return;
+  }
   if (!setting.empty() && setting[0] == '|') {
     std::string command = setting.substr(1);
     if (command.find_first_not_of(" \t") == std::string::npos) {
@@ -149,19 +151,19 @@ void openPrinter(const std::string& dataDir, const std::string& setting) {
   }
   std::string path = setting.empty() ? kDefaultPrinterFile : setting;
   if (path[0] != '/') path = dataDir + "/" + path;
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  int fd = store::openShared(path, O_WRONLY | O_APPEND);
   if (fd < 0) store::runtimeError(errno, "printer");
   opened() = std::make_unique<FilePrinter>(fd);
 }
 
-void setPrinter(Printer* p) {
+void setStream(Printer* p) {
   override = p;
 }
 
-Printer& printer() {
+Printer& stream() {
   if (override != nullptr) return *override;
   if (!opened()) store::runtimeError(EBADF, "printer");
   return *opened();
 }
 
-}  // namespace app
+}  // namespace printer

@@ -1,0 +1,54 @@
+// The four registers as the export and import see them: name, data file,
+// record type and fields, and the call of a generic step with the right
+// record type.
+#pragma once
+
+#include <span>
+#include <string>
+#include <utility>
+
+#include "alumnos/alumno_fields.h"
+#include "exchange/exchange.h"
+#include "mentores/mentor_fields.h"
+#include "profesores/profesor_fields.h"
+
+namespace exchange {
+
+template <typename Rec>
+struct RegisterInfo {
+  using Record = Rec;
+  const char* name;
+  const char* fileName;
+  std::span<const rules::Field> fields;
+};
+
+inline constexpr RegisterInfo<AlumnoRec> kAlumnos{"alumnos", alumnos::kFileName,
+                                                  alumnos::kAlumnoFields};
+inline constexpr RegisterInfo<MentorRec> kMentores{"mentores", mentores::kFileName,
+                                                   mentores::kMentorFields};
+inline constexpr RegisterInfo<TutorRec> kTutores{"tutores", profesores::kTutorFileName,
+                                                 profesores::kTutorFields};
+inline constexpr RegisterInfo<AsesorRec> kAsesores{"asesores", profesores::kAsesorFileName,
+                                                   profesores::kAsesorFields};
+
+// Calls f(info) with the RegisterInfo of reg.
+template <typename F>
+decltype(auto) withRegister(Register reg, F&& f) {
+  switch (reg) {
+    case Register::kAlumnos:
+      return f(kAlumnos);
+    case Register::kMentores:
+      return f(kMentores);
+    case Register::kTutores:
+      return f(kTutores);
+    case Register::kAsesores:
+      break;
+  }
+  return f(kAsesores);
+}
+
+inline std::string dataPath(const std::string& dataDir, const char* fileName) {
+  return dataDir + "/" + fileName;
+}
+
+}  // namespace exchange

@@ -1,0 +1,165 @@
+// PDF printouts: the text read back with pdftotext, the heading of every
+// page, records kept whole on a page, the paper, file names that never
+// overwrite, and failures that end the program as any printer failure does
+// (a missing font: tests/e2e/printer_test.cc).
+#include "printer/pdf_printout.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/e2e.h"
+#include "support/pdf_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  return e2e::readFile(p);
+}
+using pdf_text::pagesOf;
+using pdf_text::textLines;
+
+const printer::PrintTime kTime = {2026, 12, 24, 10, 30, 5};
+
+class PdfPrintoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "orvi-pdf-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    printer_ = printer::makePdfPrinter((dir_ / "impresiones").string(), [] { return kTime; },
+                                       printer::kA4);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void print(const std::vector<std::string>& lines) {
+    printer_->beginPrintout("alumnos");
+    for (const auto& l : lines) printer_->printLine(l);
+    printer_->endPrintout();
+  }
+  fs::path pdf(const std::string& name) const { return dir_ / "impresiones" / name; }
+  fs::path dir_;
+  std::unique_ptr<printer::Printer> printer_;
+};
+
+// n records of 19 lines (the last one empty), with letters and signs of
+// code page 437 and a run of blanks.
+std::vector<std::string> records(int n) {
+  std::vector<std::string> lines;
+  for (int r = 0; r < n; ++r) {
+    lines.push_back("Matricula: 981H2" + std::to_string(100 + r));
+    lines.push_back(
+        "Nombre: Pe\xa4"
+        "a  N\xa3\xa4"
+        "ez \x82\xe1\xe0\xb3\x9b");
+    for (int i = 3; i < 19; ++i) lines.push_back("Campo " + std::to_string(i) + ": valor");
+    lines.push_back("");
+  }
+  return lines;
+}
+
+TEST_F(PdfPrintoutTest, TextComesBackWithAHeadingOnEveryPageAndRecordsWhole) {
+  const std::vector<std::string> lines = records(7);
+  testing::internal::CaptureStderr();
+  print(lines);
+  testing::internal::GetCapturedStderr();
+  const std::vector<std::string> pages = pagesOf(pdf("alumnos-2026-12-24-103005.pdf"));
+  // Three records of 19 lines to an A4 page.
+  ASSERT_EQ(pages.size(), 3u);
+  std::vector<std::string> body;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::string> got = textLines(pages[p]);
+    ASSERT_GE(got.size(), 2u) << "page " << p + 1;
+    EXPECT_EQ(got[0], "ALUMNOS 24/12/2026 10:30 Pagina " + std::to_string(p + 1) + " de 3");
+    EXPECT_EQ(got[1].rfind("Matricula: ", 0), 0u) << "page " << p + 1 << " starts a record";
+    body.insert(body.end(), got.begin() + 1, got.end());
+  }
+  std::vector<std::string> want;
+  for (const std::string& l : lines) {
+    if (!l.empty()) want.push_back(l == lines[1] ? "Nombre: Peña Núñez éßα│¢" : l);
+  }
+  EXPECT_EQ(body, want);
+}
+
+TEST_F(PdfPrintoutTest, PrintoutsInTheSameSecondGetNamesOfTheirOwn) {
+  testing::internal::CaptureStderr();
+  print({"uno"});
+  const std::string first = slurp(pdf("alumnos-2026-12-24-103005.pdf"));
+  print({"dos"});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(slurp(pdf("alumnos-2026-12-24-103005.pdf")), first);
+  EXPECT_EQ(textLines(pagesOf(pdf("alumnos-2026-12-24-103005-2.pdf")).at(0)).back(), "dos");
+  EXPECT_EQ(said, "orvi: printout written to " + pdf("alumnos-2026-12-24-103005.pdf").string() +
+                      "\norvi: printout written to " +
+                      pdf("alumnos-2026-12-24-103005-2.pdf").string() + "\n");
+  // Nothing else is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "impresiones"), {}), 2);
+}
+
+TEST(PdfPaper, LetterForTheLetterSizeAndA4ForEveryOther) {
+  struct Case {
+    int widthMm, heightMm;
+    const char* paper;
+  };
+  for (const Case& c :
+       {Case{210, 297, "A4"}, Case{216, 279, "Letter"}, Case{216, 356, "A4"}, Case{0, 0, "A4"}}) {
+    EXPECT_STREQ(printer::paperOfSize(c.widthMm, c.heightMm).name, c.paper)
+        << c.widthMm << " x " << c.heightMm;
+  }
+}
+
+TEST(PdfPaper, LetterPagesAreLetterSized) {
+  std::string tmpl = (fs::temp_directory_path() / "orvi-pdf-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  fs::path out = fs::path(tmpl) / "p.pdf";
+  int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(printer::writePdf(fd, {"tutores", kTime, {"R.F.C.: X"}, printer::kLetter}), 0);
+  ::close(fd);
+  std::string cmd = "pdfinfo '" + out.string() + "' | grep -q '^Page size: *612 x 792 pts'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  fs::remove_all(tmpl);
+}
+
+TEST(PdfFailure, AFullDiskIsReported) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(printer::writePdf(fd, {"alumnos", kTime, {"Matricula: 981H2100"}, printer::kA4}),
+            ENOSPC);
+  ::close(fd);
+}
+
+TEST_F(PdfPrintoutTest, AFileThatCannotBeWrittenIsARuntimeErrorAndLeavesNoFile) {
+  // What stands in the way: a file, or a directory where a file must go.
+  struct Case {
+    const char* name;
+    const char* path;
+    bool directory;
+    int code;
+  };
+  for (const Case& c : {Case{"folder is a file", "impresiones", false, ENOTDIR},
+                        Case{"half-written file cannot be made",
+                             "impresiones/alumnos-2026-12-24-103005.pdf.part", true, EISDIR}}) {
+    SCOPED_TRACE(c.name);
+    if (c.directory) {
+      fs::create_directories(dir_ / c.path);
+    } else {
+      std::ofstream(dir_ / c.path) << "a file";
+    }
+    EXPECT_EXIT(print({"uno"}), ::testing::ExitedWithCode(c.code),
+                "^Runtime error " + std::to_string(c.code) + " at printer\\.\n$");
+    // The name taken for the printout is given back.
+    EXPECT_FALSE(fs::exists(pdf("alumnos-2026-12-24-103005.pdf")));
+    fs::remove_all(dir_ / "impresiones");
+  }
+}
+
+}  // namespace
