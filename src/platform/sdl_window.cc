@@ -127,6 +127,19 @@ bool isRealDisplay() {
   return asked != nullptr && name == asked;
 }
 
+// Black around the frame's view, where the window is larger than the frame
+// at a whole scale; the view itself is drawn over anyway.
+void fillLetterbox(SDL_Surface* s, const gfx::Rect& view) {
+  const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+  const SDL_Rect bars[] = {{0, 0, s->w, view.y},
+                           {0, view.y + view.h, s->w, s->h - view.y - view.h},
+                           {0, view.y, view.x, view.h},
+                           {view.x + view.w, view.y, s->w - view.x - view.w, view.h}};
+  for (const SDL_Rect& r : bars) {
+    if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, black);
+  }
+}
+
 bool envSet(const char* name) {
   const char* v = SDL_getenv(name);
   return v != nullptr && *v != '\0';
@@ -258,8 +271,9 @@ bool SdlWindowBackend::openDisplay() {
   }
   SDL_SetWindowMinimumSize(window_, gfx::kWidth, gfx::kHeight);
   SDL_StartTextInput();
+  // Nothing is shown yet: the first present, at the first key wait, shows
+  // the first screen whole.
   repaintAll_ = true;
-  presentIfChanged();
   return true;
 }
 
@@ -459,7 +473,7 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
   buildLut(lut, [&](gfx::Rgb c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); });
   gfx::Rect view = fitFrame(s->w, s->h);
   gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
-  if (repaintAll_) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the letterbox
+  if (repaintAll_) fillLetterbox(s, view);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
     repaintAll_ = true;  // the change taken is not lost: the next present draws all
     return true;
