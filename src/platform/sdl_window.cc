@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frame_blit.h"
@@ -126,6 +127,19 @@ bool isRealDisplay() {
   return asked != nullptr && name == asked;
 }
 
+// Black around the frame's view, where the window is larger than the frame
+// at a whole scale; the view itself is drawn over anyway.
+void fillLetterbox(SDL_Surface* s, const gfx::Rect& view) {
+  const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+  const SDL_Rect bars[] = {{0, 0, s->w, view.y},
+                           {0, view.y + view.h, s->w, s->h - view.y - view.h},
+                           {0, view.y, view.x, view.h},
+                           {view.x + view.w, view.y, s->w - view.x - view.w, view.h}};
+  for (const SDL_Rect& r : bars) {
+    if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, black);
+  }
+}
+
 bool envSet(const char* name) {
   const char* v = SDL_getenv(name);
   return v != nullptr && *v != '\0';
@@ -171,6 +185,35 @@ std::string refusedDisplay() {
   return "the display " + name + " refused the connection (SDL: " + why + ")";
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+constexpr unsigned char kXSendEventRequest = 25;  // X_SendEvent of Xproto.h
+
+int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its own event wait by sending an event to our window over a
+// second X connection. When that request meets a window that is not (or no
+// longer) there, the server answers BadWindow, often only read when SDL
+// closes that connection at shutdown, and Xlib's default handler would end
+// the program with exit 1 before the registers are saved. A wakeup that
+// finds no window is harmless: drop it. Every other error goes to Xlib's
+// default handler as before. Put in before SDL starts, so that SDL's own
+// handler wraps this one and puts this one back when it closes.
+int dropStrayWakeup(Display* d, XErrorEvent* e) {
+  if (e->request_code == kXSendEventRequest && e->error_code == BadWindow) return 0;
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
+}
+#endif
+
+void guardXErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  XSetErrorHandler(nullptr);  // Xlib's default, to pass the rest on to
+  previousXErrorHandler = XSetErrorHandler(dropStrayWakeup);
+#endif
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -195,6 +238,7 @@ bool SdlWindowBackend::openDisplay() {
     failure_ = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
+  guardXErrors();
   int started;
   {
     QuietStderr quiet;
@@ -229,8 +273,9 @@ bool SdlWindowBackend::openDisplay() {
   }
   SDL_SetWindowMinimumSize(window_, gfx::kWidth, gfx::kHeight);
   SDL_StartTextInput();
+  // Nothing is shown yet: the first present, at the first key wait, shows
+  // the first screen whole.
   repaintAll_ = true;
-  presentIfChanged();
   return true;
 }
 
@@ -281,39 +326,35 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
   Display* d = info.info.x11.display;
   const ::Window root = DefaultRootWindow(d);
-  auto property = [&](::Window w, const char* name, Atom type, unsigned long& count) {
+  // Up to `max` items of a list property of 32-bit values; how many came.
+  auto read = [&](::Window w, const char* name, Atom type, unsigned long* out,
+                  unsigned long max) -> unsigned long {
     Atom actual = 0;
     int format = 0;
-    unsigned long after = 0;
+    unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    count = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
-                           &format, &count, &after, &data) != Success ||
-        data == nullptr || format != 32) {
-      if (data != nullptr) XFree(data);
-      count = 0;
-      return std::vector<unsigned long>{};
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, static_cast<long>(max), False,
+                           type, &actual, &format, &count, &after, &data) != Success) {
+      return 0;
     }
-    // Element by element: GCC 12 at -O3 misreads the range constructor here
-    // as freeing a pointer into the middle of a block.
-    std::vector<unsigned long> values(count);
-    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) values[i] = items[i];
+    if (data == nullptr) return 0;
+    if (format != 32) count = 0;
+    count = std::min(count, max);
+    // Xlib hands 32-bit items as longs.
+    std::memcpy(out, data, count * sizeof(unsigned long));
     XFree(data);
-    return values;
+    return count;
   };
-  unsigned long n = 0;
   // The check window must name itself too, or the property is left over from
   // a manager that has gone.
-  std::vector<unsigned long> check = property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n);
-  if (check.empty()) return false;
-  if (property(static_cast<::Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n).empty())
+  unsigned long check = 0, self = 0;
+  if (read(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1) == 0) return false;
+  if (read(static_cast<::Window>(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &self, 1) == 0)
     return false;
+  unsigned long supported[512];
+  const unsigned long n = read(root, "_NET_SUPPORTED", XA_ATOM, supported, std::size(supported));
   const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-  for (unsigned long a : property(root, "_NET_SUPPORTED", XA_ATOM, n)) {
-    if (a == fullscreen) return true;
-  }
-  return false;
+  return std::find(supported, supported + n, fullscreen) != supported + n;
 #else
   (void)window;
   return true;
@@ -327,6 +368,11 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
 // the place and size it had. Either way the picture is fitted to the new
 // size at the next present.
 void SdlWindowBackend::toggleFullScreen() {
+  // The manager may have ended its full screen by itself.
+  if (fullScreen_ == FullScreen::kByManager &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    fullScreen_ = FullScreen::kOff;
+  }
   if (fullScreen_ == FullScreen::kByManager) {
     SDL_SetWindowFullscreen(window_, 0);
     fullScreen_ = FullScreen::kOff;
@@ -429,7 +475,7 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
   buildLut(lut, [&](gfx::Rgb c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); });
   gfx::Rect view = fitFrame(s->w, s->h);
   gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
-  if (repaintAll_) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the letterbox
+  if (repaintAll_) fillLetterbox(s, view);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
     repaintAll_ = true;  // the change taken is not lost: the next present draws all
     return true;

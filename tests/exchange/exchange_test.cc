@@ -273,6 +273,23 @@ std::string alumnoRow(const std::string& field, const std::string& value,
   return row + "\r\n";
 }
 
+TEST(Commands, RefusedOverAJournalOfUnsavedChanges) {
+  DataDir d;
+  d.write("alumnos.dat", fileOf(std::vector{alumno("021H1002", "Ana", 2)}));
+  const std::string before = d.read("alumnos.dat");
+  d.write("orvi.journal", "left by a run that was killed");
+  e2e::writeFile(d.root() / "in.csv", kAlumnoHeader + alumnoRow("matricula", "991H1009"));
+  for (const std::string& args :
+       {std::string("export alumnos"), "import alumnos " + (d.root() / "in.csv").string()}) {
+    e2e::RunResult r = orvi(d, args);
+    EXPECT_EQ(r.exitCode, 1) << args;
+    EXPECT_NE(r.err.find("orvi.journal"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_EQ(d.read("alumnos.dat"), before);
+  EXPECT_EQ(d.read("orvi.journal"), "left by a run that was killed");
+}
+
 struct BadRow {
   const char* name;
   std::string reg;
@@ -404,6 +421,24 @@ TEST(Import, QuotesCommasLineBreaksInQuotesAndAByteOrderMark) {
   EXPECT_NE(r.err.find(file.string() + ":2: nombre: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(file.string() + ":4: nombre: "), std::string::npos) << r.err;
   EXPECT_EQ(d.read("alumnos.dat"), bytes);
+}
+
+TEST(Import, AddsAfterTheStoredRecordsAndKeepsTheDaysBackup) {
+  DataDir d;
+  d.write("alumnos.dat", fileOf(std::vector{alumno("981H2005", "Luis", 1)}));
+  const std::string before = d.read("alumnos.dat");
+  fs::path file = d.root() / "uno.csv";
+  e2e::writeFile(file, kAlumnoHeader + alumnoRow("", ""));
+  ASSERT_EQ(orvi(d, "import alumnos " + file.string()).exitCode, 0);
+  // The stored student, then the imported one: the file holds the newest first.
+  std::string bytes = d.read("alumnos.dat");
+  ASSERT_EQ(bytes.size(), 2 * sizeof(AlumnoRec));
+  EXPECT_EQ(e2e::recordAt<AlumnoRec>(bytes, 0).matricula.view(), "021H1002");
+  EXPECT_EQ(e2e::recordAt<AlumnoRec>(bytes, 1).matricula.view(), "981H2005");
+  std::vector<fs::path> days;
+  for (const auto& e : fs::directory_iterator(d.data() / "backups")) days.push_back(e.path());
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(e2e::readFile(days[0] / "alumnos.dat"), before);
 }
 
 TEST(Import, SpanishLettersOnlyWithTheSetting) {
