@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -178,6 +181,34 @@ SdlWindowBackend::~SdlWindowBackend() {
   closeDisplay();
 }
 
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+XErrorHandler previousXErrorHandler = nullptr;
+
+// SDL wakes its own event wait by sending a message to the window over a
+// second connection; when the window has just gone (the program closing it)
+// the server answers BadWindow, and Xlib's default handler would end the
+// program at once, without the shutdown that saves the registers. That one
+// error is harmless and passed over; every other goes on as before.
+int passOverGoneWindow(Display* d, XErrorEvent* e) {
+  if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
+}
+#endif
+
+// Set before SDL starts its video, so that SDL keeps it as the handler its
+// own ones fall back to, and puts it back when it closes its connections
+// (where that error can come last).
+void guardXErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  XErrorHandler previous = XSetErrorHandler(passOverGoneWindow);
+  if (previous != passOverGoneWindow) previousXErrorHandler = previous;
+#endif
+}
+
+}  // namespace
+
 bool SdlWindowBackend::openDisplay() {
   if (window_ != nullptr) return true;
   // Leave the desktop as it is: no compositor bypass, no screensaver block,
@@ -197,6 +228,7 @@ bool SdlWindowBackend::openDisplay() {
     return false;
   }
   int started;
+  guardXErrors();
   {
     QuietStderr quiet;
     started = SDL_InitSubSystem(SDL_INIT_VIDEO);
