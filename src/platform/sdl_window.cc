@@ -175,6 +175,33 @@ std::string refusedDisplay() {
   return "the display " + name + " refused the connection (SDL: " + why + ")";
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+constexpr unsigned char kXSendEventRequest = 25;  // X_SendEvent of Xproto.h
+
+int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its own event wait by sending an event to our window over a
+// second X connection; when that request overtakes the window's own (made
+// or gone on the first connection), the server answers BadWindow, and
+// Xlib's default handler would end the program with exit 1 before any
+// register is saved. A wakeup that finds no window is harmless: drop it.
+// Every other error goes on as before.
+int dropStrayWakeup(Display* d, XErrorEvent* e) {
+  if (e->request_code == kXSendEventRequest && e->error_code == BadWindow) return 0;
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
+}
+#endif
+
+// Once SDL has put in its own X error handler, which ours then wraps.
+void guardXErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static bool installed = false;
+  if (installed || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  installed = true;
+  previousXErrorHandler = XSetErrorHandler(dropStrayWakeup);
+#endif
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -238,6 +265,7 @@ bool SdlWindowBackend::openDisplay() {
     return false;
   }
   sdlStarted_ = true;
+  guardXErrors();
   if (!isRealDisplay()) {
     failure_ = std::string("no display found (only SDL's \"") + SDL_GetCurrentVideoDriver() +
                "\" video driver, which shows nothing)";
