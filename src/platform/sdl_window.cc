@@ -5,9 +5,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xproto.h>
-#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -192,11 +189,14 @@ int dropStrayWakeup(Display* d, XErrorEvent* e) {
 }
 #endif
 
-// Once SDL has put in its own X error handler, which ours then wraps.
+// Put in before SDL starts its video. SDL wraps the handler it finds and,
+// when its video shuts down, puts that one back before it closes its
+// connections, where the stray answer can still come: put in after SDL, ours
+// would be gone by then and Xlib's default would end the program.
 void guardXErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   static bool installed = false;
-  if (installed || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  if (installed) return;
   installed = true;
   previousXErrorHandler = XSetErrorHandler(dropStrayWakeup);
 #endif
@@ -207,34 +207,6 @@ void guardXErrors() {
 SdlWindowBackend::~SdlWindowBackend() {
   closeDisplay();
 }
-
-namespace {
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-XErrorHandler previousXErrorHandler = nullptr;
-
-// SDL wakes its own event wait by sending a message to the window over a
-// second connection; when the window has just gone (the program closing it)
-// the server answers BadWindow, and Xlib's default handler would end the
-// program at once, without the shutdown that saves the registers. That one
-// error is harmless and passed over; every other goes on as before.
-int passOverGoneWindow(Display* d, XErrorEvent* e) {
-  if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
-  return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
-}
-#endif
-
-// Set before SDL starts its video, so that SDL keeps it as the handler its
-// own ones fall back to, and puts it back when it closes its connections
-// (where that error can come last).
-void guardXErrors() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  XErrorHandler previous = XSetErrorHandler(passOverGoneWindow);
-  if (previous != passOverGoneWindow) previousXErrorHandler = previous;
-#endif
-}
-
-}  // namespace
 
 bool SdlWindowBackend::openDisplay() {
   if (window_ != nullptr) return true;
@@ -265,7 +237,6 @@ bool SdlWindowBackend::openDisplay() {
     return false;
   }
   sdlStarted_ = true;
-  guardXErrors();
   if (!isRealDisplay()) {
     failure_ = std::string("no display found (only SDL's \"") + SDL_GetCurrentVideoDriver() +
                "\" video driver, which shows nothing)";
