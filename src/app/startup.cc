@@ -223,6 +223,14 @@ int runSetPassword(const CommandLine& cl) {
   return 0;
 }
 
+// Dated by the program's date, which a headless run may set.
+static void startBackups(const Settings& s) {
+  store::setBackups(s.backups, [] {
+    platform::Date d = platform::today();
+    return store::Day{d.year, d.month, d.day};
+  });
+}
+
 int runExchange(const CommandLine& cl) {
   std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
   if (!reg) return kUsageExit;  // the command line admits only the four names
@@ -237,6 +245,8 @@ int runExchange(const CommandLine& cl) {
     say(error);
     return kUsageExit;
   }
+  // An import replaces the data file as a save does: the day's backup first.
+  startBackups(s);
   return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
 }
 
@@ -291,11 +301,7 @@ int runProgram(const CommandLine& cl) {
     }
   }
   setCurrentSettings(s);
-  // Dated by the program's date, which a headless run may set.
-  store::setBackups(s.backups, [] {
-    platform::Date d = platform::today();
-    return store::Day{d.year, d.month, d.day};
-  });
+  startBackups(s);
   platform::installQuitSignals();
 
   std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);

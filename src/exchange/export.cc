@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "exchange/columns.h"
 #include "exchange/exchange.h"
@@ -35,54 +36,129 @@ void loadIfPresent(const std::string& path, RecordList<Rec>& list) {
 
 // --- CSV ---------------------------------------------------------------------
 
-void appendCsvField(std::string& out, std::string_view utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += utf8;
-    return;
+// Each CP437 byte as UTF-8, and whether a field holding it must be quoted.
+struct Utf8Bytes {
+  char bytes[256][3];
+  uint8_t len[256];
+  bool quote[256];
+  Utf8Bytes() {
+    for (int b = 0; b < 256; ++b) {
+      std::string u = cp437::toUtf8(std::string(1, static_cast<char>(b)));
+      std::memcpy(bytes[b], u.data(), u.size());
+      len[b] = static_cast<uint8_t>(u.size());
+      quote[b] = b == ',' || b == '"' || b == '\r' || b == '\n';
+    }
   }
-  out += '"';
-  for (char c : utf8) {
-    if (c == '"') out += '"';
-    out += c;
+};
+const Utf8Bytes& utf8Bytes() {
+  static const Utf8Bytes t;
+  return t;
+}
+
+// The CSV text goes into a buffer written out a block at a time; a row is
+// put down with a pointer into room made for the longest row there can be.
+class CsvOut {
+ public:
+  CsvOut(std::FILE* out, std::size_t maxRow) : out_(out), maxRow_(maxRow) {
+    buf_.resize(kBlock + maxRow_);
   }
-  out += '"';
+  // Room for one more row.
+  char* row() {
+    if (used_ + maxRow_ > buf_.size()) flush();
+    return buf_.data() + used_;
+  }
+  void done(char* end) { used_ = static_cast<std::size_t>(end - buf_.data()); }
+  bool flush() {
+    ok_ = std::fwrite(buf_.data(), 1, used_, out_) == used_ && ok_;
+    used_ = 0;
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::FILE* out_;
+  std::size_t maxRow_;
+  std::vector<char> buf_;
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
+
+// A field of CP437 bytes, converted, quoted only when it must be (RFC 4180).
+char* putCp437(char* p, std::string_view text) {
+  const Utf8Bytes& t = utf8Bytes();
+  bool quote = false;
+  for (char c : text) quote = quote || t.quote[static_cast<uint8_t>(c)];
+  if (quote) *p++ = '"';
+  for (char c : text) {
+    auto b = static_cast<uint8_t>(c);
+    if (b == '"') *p++ = '"';
+    if (t.len[b] == 1) {
+      *p++ = t.bytes[b][0];
+    } else {
+      std::memcpy(p, t.bytes[b], t.len[b]);
+      p += t.len[b];
+    }
+  }
+  if (quote) *p++ = '"';
+  return p;
+}
+
+// Text that needs no quoting (the names of the columns), or a number.
+char* putPlain(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
+char* putNumber(char* p, unsigned n) {
+  char digits[4];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) *p++ = digits[--k];
+  return p;
 }
 
 template <typename Info>
 bool writeCsv(const Info& info, const RecordList<typename Info::Record>& list, std::FILE* out) {
   const std::vector<Column> cols = columnsOf(info.fields);
-  std::string buf;
-  std::string cell;
-  auto flush = [&] {
-    bool ok = std::fwrite(buf.data(), 1, buf.size(), out) == buf.size();
-    buf.clear();
-    return ok;
-  };
-  for (std::size_t i = 0; i < cols.size(); ++i) {
-    if (i > 0) buf += ',';
-    appendCsvField(buf, cols[i].name);
+  // Every character as 3 UTF-8 bytes, a quote doubled, the field quoted.
+  std::size_t maxRow = 2;
+  for (const Column& c : cols) {
+    std::size_t chars = c.field->capacity;
+    if (c.field->kind == rules::Kind::kChoice) {
+      chars = 3;
+      for (std::string_view l : c.field->labels) chars = std::max(chars, l.size());
+    }
+    maxRow += 1 + std::max(3 * chars + 2, c.name.size());
   }
-  buf += "\r\n";
-  bool ok = true;
+  CsvOut csv(out, maxRow);
+  char* p = csv.row();
+  for (std::size_t i = 0; i < cols.size(); ++i) {
+    if (i > 0) *p++ = ',';
+    p = putPlain(p, cols[i].name);
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  csv.done(p);
   list.forEachFromLast([&](const typename Info::Record& r) {
+    char* q = csv.row();
     for (std::size_t i = 0; i < cols.size(); ++i) {
       const Column& c = cols[i];
-      if (i > 0) buf += ',';
-      cell.clear();
+      if (i > 0) *q++ = ',';
       if (c.field->kind != rules::Kind::kChoice) {
-        cp437::appendUtf8(cell, rules::textOf(*c.field, &r));
+        q = putCp437(q, rules::textOf(*c.field, &r));
       } else if (c.label) {
-        cell = choiceLabel(*c.field, rules::choiceOf(*c.field, &r));
+        q = putCp437(q, choiceLabel(*c.field, rules::choiceOf(*c.field, &r)));
       } else {
-        cell = std::to_string(rules::choiceOf(*c.field, &r));
+        q = putNumber(q, rules::choiceOf(*c.field, &r));
       }
-      appendCsvField(buf, cell);
     }
-    buf += "\r\n";
-    if (buf.size() >= (1u << 20)) ok = flush() && ok;
+    *q++ = '\r';
+    *q++ = '\n';
+    csv.done(q);
   });
-  ok = flush() && ok;
-  return ok;
+  return csv.flush();
 }
 
 // --- XLSX --------------------------------------------------------------------

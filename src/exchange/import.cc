@@ -1,20 +1,22 @@
 // orvi import: a CSV file parsed with libcsv, every value checked by the
 // value rules the editors enforce, keys new to the register (and, for a
 // teacher, to the other teacher register) and to the file. All rows or none:
-// the rows are appended as the ALTAS screen appends them, in the file's
-// order, and the register is saved once at the end with the crash-safe save.
+// the checked rows wait beside the register until the whole file has passed,
+// then they are appended as the ALTAS screen appends them, in the file's
+// order, and the register is saved once with the crash-safe save.
 #include <csv.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "exchange/columns.h"
 #include "exchange/exchange.h"
+#include "exchange/key_set.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
 #include "store/lock.h"
@@ -105,6 +107,16 @@ class Importer {
   std::size_t problems() const { return problems_; }
   std::size_t imported() const { return imported_; }
 
+  // Appends the checked rows in the file's order, as ALTAS appends, giving
+  // back each chunk of them as it goes.
+  void appendRows() {
+    for (std::size_t i = 0; i < imported_; ++i) {
+      list_.appendRecord(staged_[i / kChunk][i % kChunk]);
+      if (i % kChunk == kChunk - 1) staged_[i / kChunk].reset();
+    }
+    staged_.clear();
+  }
+
  private:
   static bool blankLine(const char* s, const char* e) {
     for (; s < e; ++s) {
@@ -113,13 +125,16 @@ class Importer {
     return true;
   }
 
+  // The cells' strings are kept from row to row, so that their room is.
   static void onField(void* s, std::size_t len, void* self) {
-    static_cast<Importer*>(self)->cells_.emplace_back(static_cast<const char*>(s), len);
+    auto* me = static_cast<Importer*>(self);
+    if (me->cellCount_ == me->cells_.size()) me->cells_.emplace_back();
+    me->cells_[me->cellCount_++].assign(static_cast<const char*>(s), len);
   }
   static void onRow(int, void* self) {
     auto* me = static_cast<Importer*>(self);
     me->row(me->rowLine_ != 0 ? me->rowLine_ : me->line_);
-    me->cells_.clear();
+    me->cellCount_ = 0;
     me->rowLine_ = 0;
   }
 
@@ -144,16 +159,16 @@ class Importer {
       return;
     }
     if (headerBad_) return;
-    if (cells_.size() != fieldOfCell_.size()) {
+    if (cellCount_ != fieldOfCell_.size()) {
       report(line, "-",
-             std::to_string(cells_.size()) + " cells, the header has " +
+             std::to_string(cellCount_) + " cells, the header has " +
                  std::to_string(fieldOfCell_.size()));
       return;
     }
     Rec rec{};
     bool bad = false;
     bool keyOk = false;
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
+    for (std::size_t i = 0; i < cellCount_; ++i) {
       const rules::Field* f = fieldOfCell_[i];
       if (f == nullptr) continue;  // a label column
       char32_t c = 0;
@@ -181,10 +196,9 @@ class Importer {
     }
     if (keyOk) {
       const rules::Field& key = info_.fields[0];
-      std::string k(rules::textOf(key, &rec));
-      auto [it, fresh] = keysInFile_.try_emplace(std::move(k), line);
-      if (!fresh) {
-        report(line, key.name, "also on line " + std::to_string(it->second));
+      unsigned first = 0;
+      if (!keysInFile_.insert(rules::textOf(key, &rec), line, first)) {
+        report(line, key.name, "also on line " + std::to_string(first));
         bad = true;
       } else if (list_.findRecord(rec.key()) != nullptr) {
         report(line, key.name, std::string("already in ") + info_.name);
@@ -197,14 +211,16 @@ class Importer {
       }
     }
     if (bad) return;
-    list_.appendRecord(rec);
+    if (imported_ % kChunk == 0) staged_.push_back(std::make_unique<Rec[]>(kChunk));
+    staged_.back()[imported_ % kChunk] = rec;
     ++imported_;
   }
 
   void header(unsigned line) {
     headerDone_ = true;
     std::vector<bool> seen(info_.fields.size(), false);
-    for (const std::string& cell : cells_) {
+    for (std::size_t c = 0; c < cellCount_; ++c) {
+      const std::string& cell = cells_[c];
       const Column* col = nullptr;
       for (const Column& c : columns_) {
         if (c.name == cell) col = &c;
@@ -244,8 +260,11 @@ class Importer {
 
   std::vector<const rules::Field*> fieldOfCell_;  // nullptr: ignored column
   std::vector<std::string> cells_;
+  std::size_t cellCount_ = 0;  // cells of the row being parsed
+  static constexpr std::size_t kChunk = 1024;
+  std::vector<std::unique_ptr<Rec[]>> staged_;  // the checked rows, kChunk a block
   std::string value_;
-  std::unordered_map<std::string, unsigned> keysInFile_;
+  KeySet keysInFile_;
   unsigned line_ = 1;     // the line being parsed
   unsigned rowLine_ = 0;  // where the row being parsed began; 0 before it
   bool headerDone_ = false;
@@ -291,6 +310,7 @@ int importWith(const Info& info, const ImportRequest& req) {
                 info.name);
     return 0;
   }
+  importer.appendRows();
   if (!file.isOpen()) file.create();
   store::saveFile(file, list);
   file.close();

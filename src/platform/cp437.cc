@@ -172,12 +172,12 @@ bool decodeUtf8(std::string_view utf8, std::string& out, char32_t& bad) {
   out.clear();
   size_t i = 0;
   while (i < utf8.size()) {
-    auto lead = static_cast<uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
-      continue;
-    }
+    // Runs of ASCII go over as they are.
+    size_t ascii = i;
+    while (ascii < utf8.size() && static_cast<uint8_t>(utf8[ascii]) < 0x80) ++ascii;
+    out.append(utf8.data() + i, ascii - i);
+    i = ascii;
+    if (i == utf8.size()) break;
     char32_t c = nextCodePoint(utf8, i);
     std::optional<uint8_t> b = c == U'\uFFFD' ? std::nullopt : fromUnicode(c);
     if (!b) {

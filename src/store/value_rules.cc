@@ -34,28 +34,32 @@ std::string utf8(char32_t c) {
 }
 
 std::string checkMatricula(std::string_view v) {
-  const std::string form = "a matricula is two digits, 1 or 2, H, 1 or 2 and three digits";
+  auto form = [] {
+    return std::string("a matricula is two digits, 1 or 2, H, 1 or 2 and three digits");
+  };
   if (v.size() != kMatriculaLength) {
-    return form + " (8 characters, not " + std::to_string(v.size()) + ")";
+    return form() + " (8 characters, not " + std::to_string(v.size()) + ")";
   }
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!matriculaAccepts(static_cast<int>(i) + 1, static_cast<uint8_t>(v[i]))) {
-      return form + " (" + position(i) + " does not fit)";
+      return form() + " (" + position(i) + " does not fit)";
     }
   }
   return {};
 }
 
 std::string checkRfc(std::string_view v) {
-  const std::string form =
-      "an R.F.C. is four capital letters, a date as yymmdd (month 01 to 12, day 01 to 31) and "
-      "three capital letters or digits";
+  auto form = [] {
+    return std::string(
+        "an R.F.C. is four capital letters, a date as yymmdd (month 01 to 12, day 01 to 31) and "
+        "three capital letters or digits");
+  };
   if (v.size() != kRfcLength)
-    return form + " (13 characters, not " + std::to_string(v.size()) + ")";
+    return form() + " (13 characters, not " + std::to_string(v.size()) + ")";
   for (std::size_t i = 0; i < v.size(); ++i) {
     auto c = static_cast<uint8_t>(v[i]);
     if (!rfcAccepts(static_cast<int>(i) + 1, c, v.data()))
-      return form + " (" + position(i) + " does not fit)";
+      return form() + " (" + position(i) + " does not fit)";
     if (rfcCapital(c) != static_cast<char>(c))
       return "the letters of an R.F.C. are capitals (" + position(i) + ")";
   }
@@ -66,21 +70,23 @@ std::string checkRfc(std::string_view v) {
 // slash placed as soon as the digits before it are in, blanks after.
 std::string checkDate(std::string_view v) {
   if (v.empty()) return {};
-  const std::string form =
-      "a date is dd/mm/yy (day 01 to 31, month 01 to 12), blanks for the digits not typed, or "
-      "empty";
+  auto form = [] {
+    return std::string(
+        "a date is dd/mm/yy (day 01 to 31, month 01 to 12), blanks for the digits not typed, or "
+        "empty");
+  };
   if (v.size() != kDateLength)
-    return form + " (8 characters, not " + std::to_string(v.size()) + ")";
+    return form() + " (8 characters, not " + std::to_string(v.size()) + ")";
   std::size_t typed = 0;
   while (typed < v.size() && v[typed] != ' ') ++typed;
   for (std::size_t i = typed; i < v.size(); ++i) {
-    if (v[i] != ' ') return form + " (" + position(i) + " follows a blank)";
+    if (v[i] != ' ') return form() + " (" + position(i) + " follows a blank)";
   }
   if (isDateSlash(static_cast<int>(typed) + 1))
-    return form + " (the slash after the digits is missing)";
+    return form() + " (the slash after the digits is missing)";
   for (std::size_t i = 0; i < typed; ++i) {
     if (!dateAccepts(static_cast<int>(i) + 1, static_cast<uint8_t>(v[i]), v.data())) {
-      return form + " (" + position(i) + " does not fit)";
+      return form() + " (" + position(i) + " does not fit)";
     }
   }
   return {};
@@ -133,14 +139,14 @@ std::string checkValue(const Field& field, std::string_view value, Letters lette
 }
 
 std::string checkChoice(const Field& field, std::string_view text, uint8_t& out) {
-  const std::string form = "a number from 0 (none chosen) to " + std::to_string(field.maxLen);
+  auto form = [&] { return "a number from 0 (none chosen) to " + std::to_string(field.maxLen); };
   unsigned n = 0;
-  if (text.size() > 3) return form;
+  if (text.size() > 3) return form();
   for (char c : text) {
-    if (!isDigit(static_cast<uint8_t>(c))) return form;
+    if (!isDigit(static_cast<uint8_t>(c))) return form();
     n = n * 10 + static_cast<unsigned>(c - '0');
   }
-  if (n > field.maxLen) return form;
+  if (n > field.maxLen) return form();
   out = static_cast<uint8_t>(n);
   return {};
 }

@@ -406,6 +406,24 @@ TEST(Import, QuotesCommasLineBreaksInQuotesAndAByteOrderMark) {
   EXPECT_EQ(d.read("alumnos.dat"), bytes);
 }
 
+TEST(Import, AddsAfterTheStoredRecordsAndKeepsTheDaysBackup) {
+  DataDir d;
+  d.write("alumnos.dat", fileOf(std::vector{alumno("981H2005", "Luis", 1)}));
+  const std::string before = d.read("alumnos.dat");
+  fs::path file = d.root() / "uno.csv";
+  e2e::writeFile(file, kAlumnoHeader + alumnoRow("", ""));
+  ASSERT_EQ(orvi(d, "import alumnos " + file.string()).exitCode, 0);
+  // The stored student, then the imported one: the file holds the newest first.
+  std::string bytes = d.read("alumnos.dat");
+  ASSERT_EQ(bytes.size(), 2 * sizeof(AlumnoRec));
+  EXPECT_EQ(e2e::recordAt<AlumnoRec>(bytes, 0).matricula.view(), "021H1002");
+  EXPECT_EQ(e2e::recordAt<AlumnoRec>(bytes, 1).matricula.view(), "981H2005");
+  std::vector<fs::path> days;
+  for (const auto& e : fs::directory_iterator(d.data() / "backups")) days.push_back(e.path());
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(e2e::readFile(days[0] / "alumnos.dat"), before);
+}
+
 TEST(Import, SpanishLettersOnlyWithTheSetting) {
   for (const char* letters : {"ascii", "es"}) {
     SCOPED_TRACE(letters);
