@@ -191,23 +191,25 @@ constexpr unsigned char kXSendEventRequest = 25;  // X_SendEvent of Xproto.h
 int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
 
 // SDL wakes its own event wait by sending an event to our window over a
-// second X connection; when that request overtakes the window's own (made
-// or gone on the first connection), the server answers BadWindow, and
-// Xlib's default handler would end the program with exit 1 before any
-// register is saved. A wakeup that finds no window is harmless: drop it.
-// Every other error goes on as before.
+// second X connection. When that request meets a window that is not (or no
+// longer) there, the server answers BadWindow, often only read when SDL
+// closes that connection at shutdown, and Xlib's default handler would end
+// the program with exit 1 before the registers are saved. A wakeup that
+// finds no window is harmless: drop it. Every other error goes to Xlib's
+// default handler as before. Put in before SDL starts, so that SDL's own
+// handler wraps this one and puts this one back when it closes.
 int dropStrayWakeup(Display* d, XErrorEvent* e) {
   if (e->request_code == kXSendEventRequest && e->error_code == BadWindow) return 0;
   return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
 }
 #endif
 
-// Once SDL has put in its own X error handler, which ours then wraps.
 void guardXErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   static bool installed = false;
-  if (installed || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  if (installed) return;
   installed = true;
+  XSetErrorHandler(nullptr);  // Xlib's default, to pass the rest on to
   previousXErrorHandler = XSetErrorHandler(dropStrayWakeup);
 #endif
 }
@@ -236,6 +238,7 @@ bool SdlWindowBackend::openDisplay() {
     failure_ = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
+  guardXErrors();
   int started;
   {
     QuietStderr quiet;
@@ -246,7 +249,6 @@ bool SdlWindowBackend::openDisplay() {
     return false;
   }
   sdlStarted_ = true;
-  guardXErrors();
   if (!isRealDisplay()) {
     failure_ = std::string("no display found (only SDL's \"") + SDL_GetCurrentVideoDriver() +
                "\" video driver, which shows nothing)";
