@@ -1,5 +1,5 @@
 // A backend for benchmarks: keys from a fixed script, always waiting; delays
-// cost nothing, so what is measured is the program's own work.
+// and blink steps cost nothing, so what is measured is the program's own work.
 #pragma once
 
 #include <cstdint>
