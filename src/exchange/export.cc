@@ -87,7 +87,16 @@ class CsvOut {
 char* putCp437(char* p, std::string_view text) {
   const Utf8Bytes& t = utf8Bytes();
   bool quote = false;
-  for (char c : text) quote = quote || t.quote[static_cast<uint8_t>(c)];
+  bool plain = true;  // only bytes that are their own UTF-8
+  for (char c : text) {
+    auto b = static_cast<uint8_t>(c);
+    quote = quote || t.quote[b];
+    plain = plain && t.len[b] == 1;
+  }
+  if (plain && !quote) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
   if (quote) *p++ = '"';
   for (char c : text) {
     auto b = static_cast<uint8_t>(c);

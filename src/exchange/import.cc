@@ -69,7 +69,7 @@ class Importer {
     }
   }
 
-  // Parses and checks the whole file, appending the good rows. False when
+  // Parses and checks the whole file, keeping the good rows. False when
   // the file could not be read (reported).
   bool run(std::FILE* in) {
     csv_parser p;
@@ -110,6 +110,7 @@ class Importer {
   // Appends the checked rows in the file's order, as ALTAS appends, giving
   // back each chunk of them as it goes.
   void appendRows() {
+    keysInFile_ = KeySet();  // its room is the register's now
     for (std::size_t i = 0; i < imported_; ++i) {
       list_.appendRecord(staged_[i / kChunk][i % kChunk]);
       if (i % kChunk == kChunk - 1) staged_[i / kChunk].reset();
