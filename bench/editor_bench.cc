@@ -8,33 +8,13 @@
 
 #include "platform/backend.h"
 #include "platform/graphics.h"
+#include "script_backend.h"
 #include "store/short_string.h"
 #include "ui/editors.h"
 
 namespace {
 
-// Keys from a fixed script, always waiting; delays cost nothing, so what is
-// measured is the editor's own work and its drawing.
-class ScriptBackend : public platform::Backend {
- public:
-  void rewind(const std::string& script) {
-    next_ = script.data();
-    end_ = script.data() + script.size();
-  }
-  bool openDisplay() override { return false; }
-  void closeDisplay() override {}
-  bool keyPressed() override { return true; }
-  uint8_t readKey() override {
-    if (next_ == end_) throw platform::QuitRequested(3);
-    return static_cast<uint8_t>(*next_++);
-  }
-  void delay(unsigned) override {}
-  platform::Date today() override { return {}; }
-
- private:
-  const char* next_ = nullptr;
-  const char* end_ = nullptr;
-};
+using bench::ScriptBackend;
 
 // range(0) letters of a name-like text, then Enter, into an empty field.
 void BM_EditLettersTypedChar(benchmark::State& state) {

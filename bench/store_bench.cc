@@ -25,13 +25,19 @@ long peakKb() {
   return ru.ru_maxrss;
 }
 
-int generate(const char* path, long n) {
+// With `distinct`, every matricula differs (and none is one a user can type,
+// which always holds an "H"); otherwise 10,000 of them repeat over the file.
+int generate(const char* path, long n, bool distinct) {
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return 1;
   AlumnoRec r;
   for (long i = 0; i < n; ++i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "%04ld1%03ld", 2000 + i / 1000 % 10, i % 1000);
+    char key[24];
+    if (distinct) {
+      std::snprintf(key, sizeof key, "%08ld", i % 100000000);
+    } else {
+      std::snprintf(key, sizeof key, "%04ld1%03ld", 2000 + i / 1000 % 10, i % 1000);
+    }
     r.matricula.assign(key);
     r.nombre.assign("Nombre " + std::to_string(i));
     r.apellidoPaterno.assign("Paterno");
@@ -47,9 +53,12 @@ int generate(const char* path, long n) {
 
 int main(int argc, char** argv) {
   store::installOutOfMemoryHandler();
-  if (argc == 4 && std::strcmp(argv[1], "gen") == 0) return generate(argv[2], std::atol(argv[3]));
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "gen") == 0) {
+    return generate(argv[2], std::atol(argv[3]),
+                    argc == 5 && std::strcmp(argv[4], "distinct") == 0);
+  }
   if (argc != 3 || (std::strcmp(argv[1], "load") != 0 && std::strcmp(argv[1], "loadsave") != 0)) {
-    std::fprintf(stderr, "usage: store_bench gen FILE N | load FILE | loadsave FILE\n");
+    std::fprintf(stderr, "usage: store_bench gen FILE N [distinct] | load FILE | loadsave FILE\n");
     return 2;
   }
   long before = peakKb();

@@ -10,9 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frame_blit.h"
@@ -171,6 +172,33 @@ std::string refusedDisplay() {
   return "the display " + name + " refused the connection (SDL: " + why + ")";
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+constexpr unsigned char kXSendEventRequest = 25;  // X_SendEvent of Xproto.h
+
+int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its own event wait by sending an event to our window over a
+// second X connection; when that request overtakes the window's own (made
+// or gone on the first connection), the server answers BadWindow, and
+// Xlib's default handler would end the program with exit 1 before any
+// register is saved. A wakeup that finds no window is harmless: drop it.
+// Every other error goes on as before.
+int dropStrayWakeup(Display* d, XErrorEvent* e) {
+  if (e->request_code == kXSendEventRequest && e->error_code == BadWindow) return 0;
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
+}
+#endif
+
+// Once SDL has put in its own X error handler, which ours then wraps.
+void guardXErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static bool installed = false;
+  if (installed || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  installed = true;
+  previousXErrorHandler = XSetErrorHandler(dropStrayWakeup);
+#endif
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -205,6 +233,7 @@ bool SdlWindowBackend::openDisplay() {
     return false;
   }
   sdlStarted_ = true;
+  guardXErrors();
   if (!isRealDisplay()) {
     failure_ = std::string("no display found (only SDL's \"") + SDL_GetCurrentVideoDriver() +
                "\" video driver, which shows nothing)";
@@ -281,39 +310,35 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
   Display* d = info.info.x11.display;
   const ::Window root = DefaultRootWindow(d);
-  auto property = [&](::Window w, const char* name, Atom type, unsigned long& count) {
+  // Up to `max` items of a list property of 32-bit values; how many came.
+  auto read = [&](::Window w, const char* name, Atom type, unsigned long* out,
+                  unsigned long max) -> unsigned long {
     Atom actual = 0;
     int format = 0;
-    unsigned long after = 0;
+    unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    count = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, type, &actual,
-                           &format, &count, &after, &data) != Success ||
-        data == nullptr || format != 32) {
-      if (data != nullptr) XFree(data);
-      count = 0;
-      return std::vector<unsigned long>{};
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, static_cast<long>(max), False,
+                           type, &actual, &format, &count, &after, &data) != Success) {
+      return 0;
     }
-    // Element by element: GCC 12 at -O3 misreads the range constructor here
-    // as freeing a pointer into the middle of a block.
-    std::vector<unsigned long> values(count);
-    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i < count; ++i) values[i] = items[i];
+    if (data == nullptr) return 0;
+    if (format != 32) count = 0;
+    count = std::min(count, max);
+    // Xlib hands 32-bit items as longs.
+    std::memcpy(out, data, count * sizeof(unsigned long));
     XFree(data);
-    return values;
+    return count;
   };
-  unsigned long n = 0;
   // The check window must name itself too, or the property is left over from
   // a manager that has gone.
-  std::vector<unsigned long> check = property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n);
-  if (check.empty()) return false;
-  if (property(static_cast<::Window>(check[0]), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, n).empty())
+  unsigned long check = 0, self = 0;
+  if (read(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &check, 1) == 0) return false;
+  if (read(static_cast<::Window>(check), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, &self, 1) == 0)
     return false;
+  unsigned long supported[512];
+  const unsigned long n = read(root, "_NET_SUPPORTED", XA_ATOM, supported, std::size(supported));
   const Atom fullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-  for (unsigned long a : property(root, "_NET_SUPPORTED", XA_ATOM, n)) {
-    if (a == fullscreen) return true;
-  }
-  return false;
+  return std::find(supported, supported + n, fullscreen) != supported + n;
 #else
   (void)window;
   return true;
@@ -327,6 +352,11 @@ bool windowManagerDoesFullScreen(SDL_Window* window) {
 // the place and size it had. Either way the picture is fitted to the new
 // size at the next present.
 void SdlWindowBackend::toggleFullScreen() {
+  // The manager may have ended its full screen by itself.
+  if (fullScreen_ == FullScreen::kByManager &&
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    fullScreen_ = FullScreen::kOff;
+  }
   if (fullScreen_ == FullScreen::kByManager) {
     SDL_SetWindowFullscreen(window_, 0);
     fullScreen_ = FullScreen::kOff;

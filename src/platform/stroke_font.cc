@@ -343,7 +343,9 @@ constexpr float kPitchMarkRoom = 9;
 // the pixels per unit that give them.
 std::pair<int, double> fitColumns(const InkBox& b, double sx, int maxCols) {
   const double inkW = b.maxX - b.minX;
-  int cols = roundToInt(inkW * sx);
+  // Ink narrower than a pixel (the stem and dot of "i", "!", ":") is one
+  // column, the dot right over the stem.
+  int cols = inkW * sx < 1 ? 0 : roundToInt(inkW * sx);
   if (maxCols >= 0 && cols > maxCols) cols = maxCols;
   return {cols, inkW > 0 ? cols / inkW : sx};
 }

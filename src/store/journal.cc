@@ -14,6 +14,7 @@
 
 #include "store/crc32c.h"
 #include "store/runtime_error.h"
+#include "store/shared_files.h"
 
 namespace store {
 
@@ -235,7 +236,7 @@ bool Journal::endReplay() {
 
 void Journal::keepCopy() {
   std::string copy = dir_ + "/" + kUnreplayedFileName;
-  int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = openShared(copy, O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) fail(errno);
   std::size_t done = 0;
   while (done < found_.size()) {
@@ -313,7 +314,8 @@ void Journal::rewrite() {
 }
 
 void Journal::writeFile() {
-  int fd = ::open(tmpPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Shared as the data files are: another member's run must replay it.
+  int fd = openShared(tmpPath_, O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) fail(errno);
   std::swap(fd, fd_);
   end_ = 0;

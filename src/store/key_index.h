@@ -63,6 +63,13 @@ class KeyIndex {
     --count_;
   }
 
+  // Room for `more` keys beyond those held, grown to at once.
+  void reserve(std::size_t more) {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while ((count_ + more) * 2 > size) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
+
   Rec* find(std::string_view key) const { return slots_.empty() ? nullptr : slots_[slotOf(key)]; }
 
   // Forgets every record and gives the memory back.
@@ -84,9 +91,10 @@ class KeyIndex {
     while (slots_[i] != nullptr && keyOf(slots_[i]) != key) i = (i + 1) & mask;
     return i;
   }
-  // Doubles the table (at most half full, so a probe stays short).
-  void grow() {
-    std::vector<Rec*> old(std::max<std::size_t>(16, 2 * slots_.size()), nullptr);
+  // Doubles the table: at most half full, a probe stays short.
+  void grow() { rehash(std::max<std::size_t>(16, 2 * slots_.size())); }
+  void rehash(std::size_t size) {
+    std::vector<Rec*> old(size, nullptr);
     old.swap(slots_);
     for (Rec* r : old) {
       if (r != nullptr) slots_[slotOf(keyOf(r))] = r;

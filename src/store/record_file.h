@@ -119,6 +119,7 @@ inline constexpr std::size_t kLoadRunBytes = std::size_t{1} << 20;
 template <typename Rec>
 void loadFile(RecordFile& file, RecordList<Rec>& list) {
   constexpr std::size_t kRun = kLoadRunBytes / sizeof(Rec);
+  list.reserveIndex(file.size());
   for (;;) {
     std::size_t room;
     Rec* run = list.reserveRun(kRun, room);

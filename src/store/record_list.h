@@ -68,6 +68,8 @@ class RecordList {
   // those, in order, with their 8 link bytes set to zero, and gives back
   // the rest. One run at a time.
   Rec* reserveRun(std::size_t most, std::size_t& count);
+  // A load that knows how many records come makes room in the index at once.
+  void reserveIndex(std::size_t records) { index_.reserve(records); }
   void commitRun(Rec* run, std::size_t count, std::size_t filled);
 
   // Takes r out of the list and releases it; r is not valid afterwards.

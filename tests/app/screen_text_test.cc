@@ -112,18 +112,16 @@ std::vector<Placed> everyLabelAndHeader() {
   return out;
 }
 
-// The widest R.F.C. that editRfc lets through: at each position the widest
-// character it takes there.
+// The widest R.F.C. that editRfc lets through: at each position the
+// character that, repeated, runs furthest (its advance and its ink).
 std::string widestRfc() {
   auto widest = [](std::string_view chars) {
     char best = chars[0];
-    int bestW = -1;
+    int bestEnd = -1;
     for (char c : chars) {
-      // Followed by a blank: as part of a text, not a cell of its own.
-      Ink ink = inkOf(100, 100, 4, std::string(1, c) + " ");
-      int w = ink.x2 - ink.x1;
-      if (w > bestW) {
-        bestW = w;
+      const int end = inkOf(100, 100, 4, std::string(4, c)).x2;
+      if (end > bestEnd) {
+        bestEnd = end;
         best = c;
       }
     }
@@ -148,8 +146,10 @@ TEST_F(ScreenTextTest, EveryLabelAndHeaderEndsBeforeTheFrameBesideIt) {
     SCOPED_TRACE(p.what + ": \"" + p.text + "\"");
     Ink ink = inkOf(p.x, p.y, p.size, p.text);
     ASSERT_FALSE(ink.empty());
-    // At least one clear column between the last ink and the frame.
-    EXPECT_LE(ink.x2, p.frameX - 2);
+    // At least three clear columns between the last ink and the frame, well
+    // more than the gap between two letters, so the label stands apart
+    // from its box.
+    EXPECT_LE(ink.x2, p.frameX - 4);
   }
 }
 

@@ -28,7 +28,8 @@ for f in ./usr/bin/orvi ./usr/share/orvi/bgi/cp865-8x8.psf ./usr/share/applicati
 done
 grep -q '^./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files" || fail "the package lacks its metainfo"
 
-lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1
+# lintian keeps caches in TMPDIR: the scratch directory, which goes.
+TMPDIR=$scratch lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1
 rc=$?
 out=$(grep -v 'running with root privileges' "$scratch/lintian.log")
 grep -q '^E:' <<<"$out" && fail "lintian: $out"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The change journal's cost: ALTAS ALUMNO adds with the journal on and off in
+# one run (names of 2 and of 20 letters: the difference between them is the
+# cost per typed key), and a record's position at a million records.
+# Usage: bench/journal_bench.sh   (builds into build-bench/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
+cmake --build build-bench --target journal_bench >build-bench/build.log 2>&1 || {
+  cat build-bench/build.log
+  exit 1
+}
+build-bench/bench/journal_bench "$@"
