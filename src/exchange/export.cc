@@ -85,6 +85,7 @@ class CsvOut {
 
 // A field of CP437 bytes, converted, quoted only when it must be (RFC 4180).
 char* putCp437(char* p, std::string_view text) {
+  if (text.empty()) return p;  // (an empty label has no data pointer)
   const Utf8Bytes& t = utf8Bytes();
   bool quote = false;
   bool plain = true;  // only bytes that are their own UTF-8
