@@ -27,13 +27,6 @@ void say(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// Loads the register's file, if there is one, without creating it.
-template <typename Rec>
-void loadIfPresent(const std::string& path, RecordList<Rec>& list) {
-  store::RecordFile file(path, sizeof(Rec));
-  if (file.open()) store::loadFile(file, list);
-}
-
 // --- CSV ---------------------------------------------------------------------
 
 // Each CP437 byte as UTF-8, and whether a field holding it must be quoted.
@@ -246,7 +239,8 @@ bool copyToStdout(const std::string& path) {
 template <typename Info>
 int exportWith(const Info& info, const ExportRequest& req) {
   RecordList<typename Info::Record> list;
-  loadIfPresent(dataPath(req.dataDir, info.fileName), list);
+  store::RecordFile file(dataPath(req.dataDir, info.fileName), sizeof(typename Info::Record));
+  loadIfPresent(file, list);
 
   if (req.format == Format::kXlsx) {
     // A workbook is written to a file; for standard output, to a temporary one.

@@ -43,11 +43,6 @@ struct OtherRegister<AsesorRec> {
   static constexpr const auto& kInfo = kTutores;
 };
 
-template <typename Rec>
-void loadIfPresent(store::RecordFile& file, RecordList<Rec>& list) {
-  if (file.open()) store::loadFile(file, list);
-}
-
 // No blank is trimmed from a field: a value is taken exactly as written.
 int noSpace(unsigned char) {
   return 0;
