@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "exchange/columns.h"
+#include "exchange/data_dir.h"
 #include "exchange/exchange.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
-#include "store/lock.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
 
@@ -291,11 +291,7 @@ std::optional<Register> registerNamed(std::string_view name) {
 }
 
 int exportRegister(const ExportRequest& request) {
-  std::string message;
-  if (!store::lockDataDir(request.dataDir, message)) {
-    say(message);
-    return 2;
-  }
+  if (int refused = takeDataDir(request.dataDir)) return refused;
   return withRegister(request.reg, [&](const auto& info) { return exportWith(info, request); });
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "exchange/columns.h"
+#include "exchange/data_dir.h"
 #include "exchange/exchange.h"
 #include "exchange/key_set.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
-#include "store/lock.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
 
@@ -321,11 +321,7 @@ int importWith(const Info& info, const ImportRequest& req) {
 }  // namespace
 
 int importRegister(const ImportRequest& request) {
-  std::string message;
-  if (!store::lockDataDir(request.dataDir, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return 2;
-  }
+  if (int refused = takeDataDir(request.dataDir)) return refused;
   return withRegister(request.reg, [&](const auto& info) { return importWith(info, request); });
 }
 
