@@ -23,6 +23,7 @@ class ScriptBackend : public platform::Backend {
     return static_cast<uint8_t>(*next_++);
   }
   void delay(unsigned) override {}
+  // A key is always waiting.
   bool waitForKey(unsigned) override { return true; }
   platform::Date today() override { return {}; }
 
