@@ -8,8 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,11 +24,11 @@
 #include "app/new_password.h"
 #include "app/registers.h"
 #include "app/settings.h"
-#include "exchange/exchange.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/key_script.h"
+#include "platform/program_files.h"
 #include "platform/sdl_window.h"
 #include "printer/printer.h"
 #include "store/backups.h"
@@ -223,31 +225,23 @@ int runSetPassword(const CommandLine& cl) {
   return 0;
 }
 
-// Dated by the program's date, which a headless run may set.
-static void startBackups(const Settings& s) {
+void startBackups(const Settings& s) {
   store::setBackups(s.backups, [] {
     platform::Date d = platform::today();
     return store::Day{d.year, d.month, d.day};
   });
 }
 
-int runExchange(const CommandLine& cl) {
-  std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
-  if (!reg) return kUsageExit;  // the command line admits only the four names
-  if (cl.command == CommandLine::Command::kExport) {
-    return exchange::exportRegister(
-        {cl.dataDir, *reg, cl.format == "xlsx" ? exchange::Format::kXlsx : exchange::Format::kCsv,
-         cl.outputFile});
-  }
-  Settings s;
-  std::string error;
-  if (!readSettings(cl.dataDir, s, error)) {
-    say(error);
-    return kUsageExit;
-  }
-  // An import replaces the data file as a save does: the day's backup first.
-  startBackups(s);
-  return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
+// orvi export and orvi import run in a program of their own, so that the
+// window program does not load the spreadsheet and CSV libraries: it takes
+// the same arguments and, being exec'ed, the same standard streams.
+static int runExchangeProgram(char** argv) {
+  const std::string path = platform::findProgramFile(kExchangeProgram);
+  if (!path.empty()) ::execv(path.c_str(), argv);
+  say("orvi: export and import need " + std::string(kExchangeProgram) + ", which " +
+      (path.empty() ? "is not installed"
+                    : "cannot run (" + path + ": " + std::strerror(errno) + ")"));
+  return kUsageExit;
 }
 
 int runProgram(const CommandLine& cl) {
@@ -365,11 +359,10 @@ int runProgram(const CommandLine& cl) {
   return exitCode;
 }
 
-int orviMain(int argc, char** argv) {
+int startCommandLine(int argc, char** argv, CommandLine& cl) {
   store::installOutOfMemoryHandler();
   setCommandName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
-  CommandLine cl;
   std::string error;
   if (!parseCommandLine(args, cl, error)) {
     say("orvi: " + error);
@@ -395,8 +388,14 @@ int orviMain(int argc, char** argv) {
       return kUsageExit;
     }
   }
+  return kGoOn;
+}
+
+int orviMain(int argc, char** argv) {
+  CommandLine cl;
+  if (int done = startCommandLine(argc, argv, cl); done != kGoOn) return done;
   if (cl.setPassword) return runSetPassword(cl);
-  if (cl.command != CommandLine::Command::kRun) return runExchange(cl);
+  if (cl.command != CommandLine::Command::kRun) return runExchangeProgram(argv);
   return runProgram(cl);
 }
 

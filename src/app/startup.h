@@ -5,12 +5,23 @@
 
 #include "app/cli.h"
 #include "app/registers.h"
+#include "app/settings.h"
 
 namespace app {
 
 // The program's entry: parses the arguments and runs what they ask for.
 // Returns the exit code.
 int orviMain(int argc, char** argv);
+
+// What orvi export and orvi import run: the program orvi-exchange, found
+// like the program's other parts (platform/program_files.h).
+inline constexpr const char* kExchangeProgram = "orvi-exchange";
+
+// The first steps of every entry: the arguments parsed into cl, --help and
+// --version answered, --user-data's directory made. Returns kGoOn, or the
+// exit code when there is nothing more to do.
+inline constexpr int kGoOn = -1;
+int startCommandLine(int argc, char** argv, CommandLine& cl);
 
 // One run of the program (window or headless). Returns the exit code.
 int runProgram(const CommandLine& cl);
@@ -21,8 +32,9 @@ int runProgram(const CommandLine& cl);
 // A register whose save fails here is skipped.
 void saveChangedRegisters(Registers& r, const char* failedFile);
 
-// orvi export and orvi import. Returns the exit code.
-int runExchange(const CommandLine& cl);
+// Dated backups as the settings ask, dated by the program's date (which a
+// headless run may set).
+void startBackups(const Settings& s);
 
 // orvi --set-password: asks for the password twice (without echo on a
 // terminal, two lines otherwise) and writes its hashes to orvi.conf.

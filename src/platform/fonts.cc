@@ -2,12 +2,11 @@
 // top of the bitmap and stroked font readers.
 #include "platform/fonts.h"
 
-#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
+#include "platform/program_files.h"
 #include "platform/raster.h"
 
 #ifndef ORVI_DATA_DIR
@@ -17,15 +16,6 @@
 namespace gfx {
 
 namespace {
-
-std::string executableDir() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  std::string path(buf, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 std::string join(const std::string& dir, const char* file) {
   return dir.empty() ? std::string(file) : dir + "/" + file;
@@ -40,7 +30,7 @@ int roundToInt(double v) {
 std::vector<std::string> fontDirCandidates(const char* dir) {
   std::vector<std::string> dirs;
   dirs.push_back(dir != nullptr && *dir != '\0' ? dir : ".");
-  std::string exe = executableDir();
+  std::string exe = platform::executableDir();
   if (!exe.empty()) dirs.push_back(exe + "/bgi");
   if (!exe.empty()) dirs.push_back(exe + "/" ORVI_DATA_DIR_FROM_BIN "/bgi");
   dirs.push_back(ORVI_DATA_DIR "/bgi");

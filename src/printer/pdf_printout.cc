@@ -1,13 +1,11 @@
-// PDF printouts: cairo's PDF surface with Pango setting the lines, two
-// passes (measure every line, then draw the pages, so that each heading can
-// say how many pages there are), and the file written beside its final name
-// and renamed into place only when whole.
+// PDF printouts: the paper, the file written beside its final name and
+// renamed into place only when whole, and the layout done by the PDF printer
+// module (pdf_module.cc), loaded at the first printout.
 #include "printer/pdf_printout.h"
 
-#include <cairo-pdf.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <pango/pangocairo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,152 +17,14 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/program_files.h"
+#include "printer/pdf_module.h"
 #include "printer/write_all.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
 
 namespace printer {
-
-namespace {
-
-// Page geometry in points.
-constexpr double kMarginLeft = 56.7;   // 20 mm
-constexpr double kMarginRight = 42.5;  // 15 mm
-constexpr double kMarginTop = 42.5;
-constexpr double kMarginBottom = 42.5;
-constexpr double kHeadingRule = 15;  // the rule under the heading, below the top margin
-constexpr double kBodyTop = 27;      // the first line, below the top margin
-constexpr int kBodySize = 10;
-constexpr int kHeadingSize = 10;
-
-constexpr const char* kPageText = "Pagina ";
-constexpr const char* kOfText = " de ";
-
-std::string twoDigits(int n) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%02d", n);
-  return s;
-}
-
-// "24/12/2026 10:30"
-std::string headingDate(const PrintTime& t) {
-  return twoDigits(t.day) + "/" + twoDigits(t.month) + "/" + std::to_string(t.year) + " " +
-         twoDigits(t.hour) + ":" + twoDigits(t.minute);
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-struct Sink {
-  int fd;
-  int error = 0;
-};
-
-cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<Sink*>(closure);
-  if (sink->error != 0) return CAIRO_STATUS_WRITE_ERROR;
-  sink->error = writeAll(sink->fd, reinterpret_cast<const char*>(data), length);
-  return sink->error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
-};
-using SurfacePtr =
-    std::unique_ptr<cairo_surface_t, Deleter<cairo_surface_t, cairo_surface_destroy>>;
-using CairoPtr = std::unique_ptr<cairo_t, Deleter<cairo_t, cairo_destroy>>;
-using FontPtr = std::unique_ptr<PangoFontDescription,
-                                Deleter<PangoFontDescription, pango_font_description_free>>;
-template <typename T>
-void unref(T* o) {
-  g_object_unref(o);
-}
-template <typename T>
-using GPtr = std::unique_ptr<T, Deleter<T, unref<T>>>;
-
-FontPtr font(int size, PangoWeight weight) {
-  FontPtr f(pango_font_description_new());
-  pango_font_description_set_family(f.get(), kPdfFontFamily);
-  pango_font_description_set_size(f.get(), size * PANGO_SCALE);
-  pango_font_description_set_weight(f.get(), weight);
-  return f;
-}
-
-// Whether the font the system gives for `want` is that family (fontconfig
-// would otherwise put another font in its place without a word).
-bool fontAvailable(PangoContext* context, const PangoFontDescription* want) {
-  PangoFont* got = pango_font_map_load_font(pango_context_get_font_map(context), context, want);
-  if (got == nullptr) return false;
-  FontPtr described(pango_font_describe(got));
-  g_object_unref(got);
-  const char* family = pango_font_description_get_family(described.get());
-  return family != nullptr && g_ascii_strcasecmp(family, kPdfFontFamily) == 0;
-}
-
-// Lines [begin, end) of the printout on one page.
-struct PageSpan {
-  std::size_t begin, end;
-};
-
-// Breaks the lines into pages. A record (the lines up to an empty one)
-// that does not fit on what is left of a page starts the next page, unless
-// it is longer than a page.
-std::vector<PageSpan> paginate(const std::vector<std::string>& lines,
-                               const std::vector<double>& heights, double pageHeight) {
-  std::vector<PageSpan> pages{{0, 0}};
-  double y = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    double need = heights[i];
-    if (i == 0 || lines[i - 1].empty()) {
-      double block = 0;
-      for (std::size_t j = i; j < lines.size(); ++j) {
-        block += heights[j];
-        if (lines[j].empty()) break;
-      }
-      if (block <= pageHeight) need = block;
-    }
-    if (y > 0 && y + need > pageHeight) {
-      pages.back().end = i;
-      pages.push_back({i, i});
-      y = 0;
-    }
-    y += heights[i];
-  }
-  pages.back().end = lines.size();
-  return pages;
-}
-
-void drawHeading(cairo_t* cr, PangoLayout* layout, const PdfPrintout& p, const Paper& paper,
-                 int page, int pages) {
-  FontPtr bold = font(kHeadingSize, PANGO_WEIGHT_BOLD);
-  pango_layout_set_font_description(layout, bold.get());
-  pango_layout_set_width(layout, -1);
-  std::string left = upper(p.registerName) + "   " + headingDate(p.time);
-  pango_layout_set_text(layout, left.c_str(), -1);
-  cairo_move_to(cr, kMarginLeft, kMarginTop);
-  pango_cairo_show_layout(cr, layout);
-  std::string right =
-      std::string(kPageText) + std::to_string(page) + kOfText + std::to_string(pages);
-  pango_layout_set_text(layout, right.c_str(), -1);
-  int w = 0, h = 0;
-  pango_layout_get_size(layout, &w, &h);
-  cairo_move_to(cr, paper.widthPt - kMarginRight - static_cast<double>(w) / PANGO_SCALE,
-                kMarginTop);
-  pango_cairo_show_layout(cr, layout);
-  cairo_set_line_width(cr, 0.5);
-  cairo_move_to(cr, kMarginLeft, kMarginTop + kHeadingRule);
-  cairo_line_to(cr, paper.widthPt - kMarginRight, kMarginTop + kHeadingRule);
-  cairo_stroke(cr);
-}
-
-}  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps what it reads from its configuration for the life of the
@@ -195,80 +55,26 @@ Paper localePaper() {
 }
 
 std::string pdfBaseName(std::string_view registerName, const PrintTime& t) {
-  return std::string(registerName) + "-" + std::to_string(t.year) + "-" + twoDigits(t.month) + "-" +
-         twoDigits(t.day) + "-" + twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second);
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "-%d-%02d-%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return std::string(registerName) + stamp;
 }
 
 int writePdf(int fd, const PdfPrintout& p) {
-  Sink sink{fd};
-  const Paper& paper = p.paper;
-  SurfacePtr surface(
-      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
-  std::string title = upper(p.registerName) + " " + headingDate(p.time);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
-  std::string created = std::to_string(p.time.year) + "-" + twoDigits(p.time.month) + "-" +
-                        twoDigits(p.time.day) + "T" + twoDigits(p.time.hour) + ":" +
-                        twoDigits(p.time.minute) + ":" + twoDigits(p.time.second);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
-  CairoPtr cr(cairo_create(surface.get()));
-  // A font map of this printout's own, not the shared default, so that the
-  // fonts it loads are given back with it.
-  GPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
-  GPtr<PangoContext> contextPtr(pango_font_map_create_context(fontMap.get()));
-  PangoContext* context = contextPtr.get();
-  pango_cairo_update_context(cr.get(), context);
-  // Font sizes in points: one point is one unit of the PDF page.
-  pango_cairo_context_set_resolution(context, 72);
-  GPtr<PangoLayout> layout(pango_layout_new(context));
-
-  FontPtr body = font(kBodySize, PANGO_WEIGHT_NORMAL);
-  if (!fontAvailable(context, body.get())) return ENOENT;
-
-  // Lines longer than the page is wide go on over the next line.
-  const double width = paper.widthPt - kMarginLeft - kMarginRight;
-  auto setLine = [&](const std::string& text) {
-    pango_layout_set_font_description(layout.get(), body.get());
-    pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_CHAR);
-    // An empty line still takes a line's height.
-    pango_layout_set_text(layout.get(), text.empty() ? " " : text.c_str(),
-                          static_cast<int>(text.empty() ? 1 : text.size()));
-  };
-  std::vector<double> heights;
-  heights.reserve(p.lines.size());
-  for (const std::string& line : p.lines) {
-    setLine(line);
-    int w = 0, h = 0;
-    pango_layout_get_size(layout.get(), &w, &h);
-    heights.push_back(static_cast<double>(h) / PANGO_SCALE);
-  }
-  const double bodyHeight = paper.heightPt - kMarginTop - kBodyTop - kMarginBottom;
-  const std::vector<PageSpan> pages = paginate(p.lines, heights, bodyHeight);
-
-  for (std::size_t n = 0; n < pages.size(); ++n) {
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    drawHeading(cr.get(), layout.get(), p, paper, static_cast<int>(n + 1),
-                static_cast<int>(pages.size()));
-    double y = kMarginTop + kBodyTop;
-    for (std::size_t i = pages[n].begin; i < pages[n].end; ++i) {
-      if (!p.lines[i].empty()) {
-        setLine(p.lines[i]);
-        cairo_move_to(cr.get(), kMarginLeft, y);
-        pango_cairo_show_layout(cr.get(), layout.get());
-      }
-      y += heights[i];
+  // Loaded once, at the first printout, and kept for the rest of the run.
+  static const auto write = [] {
+    const std::string path = platform::findProgramFile(kPdfModuleFile);
+    void* module = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* entry = module == nullptr ? nullptr : ::dlsym(module, kPdfModuleEntry);
+    if (entry == nullptr) {
+      std::fprintf(
+          stderr, "orvi: the PDF printer cannot be loaded: %s\n",
+          path.empty() ? (std::string(kPdfModuleFile) + " is not installed").c_str() : ::dlerror());
     }
-    cairo_show_page(cr.get());
-  }
-  layout.reset();
-  contextPtr.reset();
-  fontMap.reset();
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  cairo_status_t status = cairo_surface_status(surface.get());
-  if (sink.error != 0) return sink.error;
-  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+    return reinterpret_cast<decltype(&orvi_pdf_write)>(entry);
+  }();
+  return write == nullptr ? ENOENT : write(fd, &p);
 }
 
 namespace {

@@ -37,8 +37,10 @@ struct PdfPrintout {
   Paper paper = kA4;
 };
 
-// Lays the printout out and writes it to fd. Returns 0, or the error number
-// of the failed write, or ENOENT when the font is missing.
+// Lays the printout out and writes it to fd, through the PDF printer module
+// (loaded at the first call). Returns 0, or the error number of the failed
+// write, or ENOENT when the font is missing or the module cannot be loaded
+// (said on standard error).
 int writePdf(int fd, const PdfPrintout& printout);
 
 // The file name without ".pdf": "alumnos-2026-12-24-103000".
