@@ -1,6 +1,6 @@
 // orvi-exchange: the program that `orvi export` and `orvi import` hand over
 // to (exec), with orvi's own arguments, so that the window program does not
-// load the spreadsheet and CSV libraries. It lives in lib/orvi, not on the
+// load the spreadsheet and CSV libraries. It lives in libexec/orvi, not on the
 // path.
 #include <csignal>
 #include <cstdio>

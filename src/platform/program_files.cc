@@ -6,8 +6,8 @@
 
 #include <climits>
 
-#ifndef ORVI_LIB_DIR
-#define ORVI_LIB_DIR "/usr/local/lib/orvi"
+#ifndef ORVI_LIBEXEC_DIR
+#define ORVI_LIBEXEC_DIR "/usr/local/libexec/orvi"
 #endif
 
 namespace platform {
@@ -26,9 +26,9 @@ std::vector<std::string> programFileCandidates(const std::string& name) {
   const std::string exe = executableDir();
   if (!exe.empty()) {
     paths.push_back(exe + "/" + name);
-    paths.push_back(exe + "/" ORVI_LIB_DIR_FROM_BIN "/" + name);
+    paths.push_back(exe + "/" ORVI_LIBEXEC_DIR_FROM_BIN "/" + name);
   }
-  paths.push_back(ORVI_LIB_DIR "/" + name);
+  paths.push_back(ORVI_LIBEXEC_DIR "/" + name);
   return paths;
 }
 

@@ -1,6 +1,6 @@
 // Where the program finds the parts of itself that it loads only when they
 // are used (the PDF printer module, the export and import program): beside
-// the executable in the build tree, then in the install prefix's lib/orvi
+// the executable in the build tree, then in the install prefix's libexec/orvi
 // as seen from the installed executable, then in the configured one.
 #pragma once
 

@@ -31,6 +31,35 @@ for f in "$share"/orvi/bgi/cp865-8x8.psf "$share"/orvi/bgi/rowmant.jhf; do
   [ -s "$f" ] || fail "no $f"
 done
 
+# The parts loaded only when used come from $prefix/libexec/orvi: the PDF printer
+# module at the first PDF printout, the export and import program for
+# `orvi export` and `orvi import`. A tutor added, printed, then exported.
+libexec="$prefix/libexec/orvi"
+[ -f "$libexec/orvi-pdf.so" ] || fail "no $libexec/orvi-pdf.so"
+[ -x "$libexec/orvi-exchange" ] || fail "no $libexec/orvi-exchange"
+printf 'printer = pdf\n' >>data/orvi.conf
+printf 'clave1{Enter}{Enter}{Enter}{Enter}pera750615kl3{Enter}Eva{Up}{Enter}{Enter}{Esc}{Esc}' >add.keys
+"$orvi" --headless --keys add.keys --data-dir data 2>err || fail "adding a tutor failed: $(cat err)"
+printf 'clave1{Enter}{Enter}{Enter}{Down}{Down}{Down}{Down}{Enter}{Right}{Enter}{Enter}{Esc}{Esc}' \
+  >print.keys
+"$orvi" --headless --keys print.keys --data-dir data 2>err || fail "the PDF printout failed: $(cat err)"
+ls data/impresiones/tutores-*.pdf >/dev/null 2>&1 || fail "no PDF printout: $(cat err)"
+out=$("$orvi" export tutores --data-dir data 2>err) || fail "orvi export failed: $(cat err)"
+grep -q '^PERA750615KL3,' <<<"$out" || fail "orvi export wrote no tutor: $out"
+# Without them, a PDF printout fails as a printer does, and export says why.
+mv "$libexec" "$scratch/away"
+rm -r data/impresiones
+"$orvi" --headless --keys print.keys --data-dir data 2>err
+rc=$?
+[ "$rc" -eq 2 ] && grep -q 'the PDF printer cannot be loaded: orvi-pdf.so is not installed' err &&
+  grep -q '^Runtime error 2 at printer\.$' err || fail "without the module: exit $rc, $(cat err)"
+[ -z "$(ls -A data/impresiones 2>/dev/null)" ] || fail "a PDF without the module"
+"$orvi" export tutores --data-dir data >out 2>err
+rc=$?
+[ "$rc" -eq 2 ] && [ ! -s out ] && grep -q 'orvi-exchange, which is not installed' err ||
+  fail "export without orvi-exchange: exit $rc, $(cat err)"
+mv "$scratch/away" "$libexec"
+
 desktop="$share/applications/orvi.desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 grep -qiE "error|warning" <<<"$out" && fail "desktop-file-validate: $out"
