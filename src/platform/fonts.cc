@@ -2,7 +2,6 @@
 // top of the bitmap and stroked font readers.
 #include "platform/fonts.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -131,4 +131,47 @@ gfx::Rect blitFrame(const uint8_t* frame, const uint32_t (&lut)[16], gfx::Rect s
   return gfx::Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+std::vector<gfx::Rect> contentBands(const uint8_t* frame, const uint32_t (&lut)[16],
+                                    uint32_t background) {
+  bool shows[256];
+  for (int v = 0; v < 256; ++v) shows[v] = lut[v & 0x0F] != background;
+  std::vector<gfx::Rect> bands;
+  bool open = false;
+  for (int y = 0; y < kHeight; ++y) {
+    const uint8_t* row = frame + static_cast<ptrdiff_t>(y) * kWidth;
+    int first = 0, last = kWidth - 1;
+    while (first < kWidth && !shows[row[first]]) ++first;
+    if (first == kWidth) {
+      open = false;
+      continue;
+    }
+    while (!shows[row[last]]) --last;
+    if (!open) {
+      bands.push_back({first, y, last + 1 - first, 1});
+      open = true;
+      continue;
+    }
+    gfx::Rect& b = bands.back();
+    const int x0 = std::min(b.x, first), x1 = std::max(b.x + b.w, last + 1);
+    b = {x0, b.y, x1 - x0, b.h + 1};
+  }
+  return bands;
+}
+
+std::vector<gfx::Rect> besideBands(const std::vector<gfx::Rect>& bands) {
+  std::vector<gfx::Rect> rest;
+  auto add = [&](int x, int y, int w, int h) {
+    if (w > 0 && h > 0) rest.push_back({x, y, w, h});
+  };
+  int y = 0;
+  for (const gfx::Rect& b : bands) {
+    add(0, y, kWidth, b.y - y);
+    add(0, b.y, b.x, b.h);
+    add(b.x + b.w, b.y, kWidth - b.x - b.w, b.h);
+    y = b.y + b.h;
+  }
+  add(0, y, kWidth, kHeight - y);
+  return rest;
+}
+
 }  // namespace platform

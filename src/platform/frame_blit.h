@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/graphics.h"
 
@@ -27,5 +28,14 @@ struct PixelTarget {
 // target; empty when nothing was.
 gfx::Rect blitFrame(const uint8_t* frame, const uint32_t (&lut)[16], gfx::Rect src, gfx::Rect view,
                     const PixelTarget& target);
+
+// The frame's bands of rows that show anything but the background: each a
+// run of rows with a pixel whose value (through `lut`) is not `background`,
+// as wide as those pixels reach. Rows of background alone part the bands.
+std::vector<gfx::Rect> contentBands(const uint8_t* frame, const uint32_t (&lut)[16],
+                                    uint32_t background);
+// The rest of the frame beside those bands, in rectangles: the rows between
+// them and the ends of their rows.
+std::vector<gfx::Rect> besideBands(const std::vector<gfx::Rect>& bands);
 
 }  // namespace platform

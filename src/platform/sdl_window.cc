@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/frame_blit.h"
@@ -204,6 +205,34 @@ int dropStrayWakeup(Display* d, XErrorEvent* e) {
 }
 #endif
 
+// Has the display fill the window rectangles `rects` (frame pixels, the
+// frame shown `scale` times) with the pixel value `pixel`: far less work
+// than sending those pixels. False away from X11.
+bool fillOnDisplay(SDL_Window* window, uint32_t pixel, const std::vector<gfx::Rect>& rects,
+                   int scale) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = info.info.x11.display;
+  const ::Window w = info.info.x11.window;
+  std::vector<XRectangle> xr;
+  for (const gfx::Rect& r : rects) {
+    xr.push_back({static_cast<short>(r.x * scale), static_cast<short>(r.y * scale),
+                  static_cast<unsigned short>(r.w * scale),
+                  static_cast<unsigned short>(r.h * scale)});
+  }
+  GC gc = XCreateGC(d, w, 0, nullptr);
+  XSetForeground(d, gc, pixel);
+  XFillRectangles(d, w, gc, xr.data(), static_cast<int>(xr.size()));
+  XFreeGC(d, gc);
+  return true;
+#else
+  (void)window, (void)pixel, (void)rects, (void)scale;
+  return false;
+#endif
+}
+
 void guardXErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   static bool installed = false;
@@ -272,6 +301,7 @@ bool SdlWindowBackend::openDisplay() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, gfx::kWidth, gfx::kHeight);
+  firstPresent_ = true;
   SDL_StartTextInput();
   // Nothing is shown yet: the first present, at the first key wait, shows
   // the first screen whole.
@@ -481,11 +511,35 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
     return true;
   }
   PixelTarget target{s->pixels, s->pitch, s->format->BytesPerPixel, s->w, s->h};
+  int rc = 0;
+  const int scale = view.w / gfx::kWidth;
+  if (repaintAll_ && firstPresent_ && view.x == 0 && view.y == 0 && view.w == s->w &&
+      view.h == s->h && view.w == gfx::kWidth * scale && view.h == gfx::kHeight * scale) {
+    // The window's first present: the display fills what shows the
+    // background colour itself, and only the bands that show something else
+    // are sent.
+    firstPresent_ = false;
+    const uint32_t background = lut[gfx::kLightGrey];
+    const std::vector<gfx::Rect> bands = contentBands(gfx::framebuffer(), lut, background);
+    if (fillOnDisplay(window_, background, besideBands(bands), scale)) {
+      std::vector<SDL_Rect> sent;
+      for (const gfx::Rect& band : bands) {
+        gfx::Rect w = blitFrame(gfx::framebuffer(), lut, band, view, target);
+        if (!w.empty()) sent.push_back({w.x, w.y, w.w, w.h});
+      }
+      if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+      if (!sent.empty()) {
+        rc = SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+      }
+      repaintAll_ = rc != 0;
+      return true;
+    }
+  }
+  firstPresent_ = false;
   gfx::Rect written =
       blitFrame(gfx::framebuffer(), lut, repaintAll_ ? whole : changed, view, target);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 
-  int rc = 0;
   if (repaintAll_) {
     rc = SDL_UpdateWindowSurface(window_);
   } else if (!written.empty()) {

@@ -62,6 +62,7 @@ class SdlWindowBackend : public Backend {
   bool sdlStarted_ = false;
   bool rendererFailed_ = false;
   bool repaintAll_ = true;
+  bool firstPresent_ = false;  // nothing presented in the window yet
   // How full screen was entered, and the window's place and size before.
   enum class FullScreen { kOff, kByManager, kByWindow };
   FullScreen fullScreen_ = FullScreen::kOff;

@@ -5,14 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
 
 using gfx::kHeight;
 using gfx::kWidth;
+using platform::besideBands;
 using platform::blitFrame;
+using platform::contentBands;
 using platform::fitFrame;
 using platform::PixelTarget;
 
@@ -149,6 +153,45 @@ TEST(BlitFrameTest, WritesExactlyTheWindowPixelsOfTheRectangle) {
   // Nothing to copy.
   checkBlit(64, 48, 4, {}, {0, 0, 640, 480}, {});
   checkBlit(64, 48, 4, {700, 0, 5, 5}, {0, 0, 640, 480}, {});
+}
+
+TEST(ContentBandsTest, RowsWithAnythingButTheBackgroundAndWhatLiesBesideThem) {
+  // Index 0 shows the background as 7 does (a background colour set by
+  // number); the high bits of a frame byte do not count.
+  uint32_t lut[16];
+  std::copy(std::begin(kLut), std::end(kLut), lut);
+  lut[0] = lut[7];
+  std::vector<uint8_t> f(kWidth * kHeight, 7);
+  auto put = [&](int x, int y, uint8_t v) { f[y * kWidth + x] = v; };
+  EXPECT_TRUE(contentBands(f.data(), lut, lut[7]).empty());
+  put(5, 0, 1);
+  for (int y = 10; y < 13; ++y) std::fill_n(&f[y * kWidth + 100], 100, uint8_t{4});
+  put(639, 11, 15);
+  put(300, 13, 0x10);  // row 13: background only, ending the band
+  put(301, 14, 0x17);
+  put(0, 479, 9);
+  const std::vector<gfx::Rect> got = contentBands(f.data(), lut, lut[7]);
+  const std::vector<gfx::Rect> want = {{5, 0, 1, 1}, {100, 10, 540, 3}, {0, 479, 1, 1}};
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].x, want[i].x) << i;
+    EXPECT_EQ(got[i].y, want[i].y) << i;
+    EXPECT_EQ(got[i].w, want[i].w) << i;
+    EXPECT_EQ(got[i].h, want[i].h) << i;
+  }
+  // The bands and what lies beside them cover every pixel once.
+  for (const auto& bands : {got, std::vector<gfx::Rect>{}, std::vector<gfx::Rect>{{0, 0, 640, 480}},
+                            std::vector<gfx::Rect>{{0, 0, 3, 1}, {637, 1, 3, 479}}}) {
+    std::vector<int> covered(kWidth * kHeight, 0);
+    std::vector<gfx::Rect> all = besideBands(bands);
+    all.insert(all.end(), bands.begin(), bands.end());
+    for (const gfx::Rect& r : all) {
+      for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) ++covered[y * kWidth + x];
+      }
+    }
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), kWidth * kHeight) << bands.size();
+  }
 }
 
 }  // namespace
