@@ -26,14 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT
 # The screen of the real-window test: orvi opens at 2x on it.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "window_bench: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+. bench/lib.sh
+start_xvfb "$work" 1920x1080x24
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-mkdir -p "$work/data"
-printf 'clave1\nclave1\n' | "$orvi" --set-password --data-dir "$work/data" >/dev/null
+make_data_dir "$orvi" "$work/data"
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ms() { awk '/first frame/ {print $3}'; }

@@ -68,7 +68,8 @@ class Soak {
     int kind = pick(40);
     if (kind == 0) return false;
     std::string bytes;
-    int records = kind < 4 ? 0 : pick(30);
+    bool cut = kind == 2;
+    int records = kind == 1 || kind == 3 ? 0 : (cut ? 1 : 0) + pick(30);
     for (int i = 0; i < records; ++i) {
       std::string rec(reg.size, '\0');
       for (char& c : rec) c = static_cast<char>(pick(256));
@@ -80,7 +81,6 @@ class Soak {
       }
       bytes += rec;
     }
-    bool cut = kind == 2 && !bytes.empty();
     if (cut) bytes.resize(bytes.size() - 1 - pick(static_cast<int>(reg.size) - 1));
     d.write(reg.file, bytes);
     return cut;
