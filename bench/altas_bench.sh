@@ -19,8 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
 build-bench/bench/store_bench gen "$work/alumnos.dat" "$n" distinct
-mkdir -p "$work/data"
-printf 'clave1\nclave1\n' | "$orvi" --set-password --data-dir "$work/data" >/dev/null
+. bench/lib.sh
+make_data_dir "$orvi" "$work/data"
 
 # Typed matriculas (the editor places the "H"): two digits, 1 or 2, 1 or 2,
 # three digits; none is in the register.

@@ -19,16 +19,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "blink_cpu: Xvfb did not start" >&2; exit 1; }
-display=":$(head -n1 "$tmp/display")"
+. bench/lib.sh
+start_xvfb "$tmp" 1280x1024x24
 
-mkdir -p "$tmp/data"
-printf 'clave1\nclave1\n' | "$orvi" --set-password --data-dir "$tmp/data" >/dev/null
-DISPLAY="$display" "$orvi" --data-dir "$tmp/data" </dev/null >"$tmp/orvi.log" 2>&1 &
+make_data_dir "$orvi" "$tmp/data"
+"$orvi" --data-dir "$tmp/data" </dev/null >"$tmp/orvi.log" 2>&1 &
 orvi_pid=$!
 sleep 2  # start-up and the title screen
 

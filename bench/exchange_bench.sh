@@ -26,6 +26,8 @@ runs=9
 load="$bench load $work/from/alumnos.dat"
 
 echo "== $n students, $bytes bytes of records; CSV $(stat -c %s "$work/alumnos.csv") bytes"
+echo "== orvi's own start-up (orvi --version) vs load: the fixed part of every figure below"
+farm-bench -n $runs --timeout 600 --vs "$load" -- "$orvi" --version
 echo "== CSV export vs load"
 farm-bench -n $runs --timeout 600 --vs "$load" -- \
   "$orvi" export alumnos --data-dir "$work/from" --output "$work/out.csv"

@@ -1,5 +1,5 @@
 // A backend for benchmarks: keys from a fixed script, always waiting; delays
-// cost nothing, so what is measured is the program's own work.
+// and blink steps cost nothing, so what is measured is the program's own work.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ class ScriptBackend : public platform::Backend {
     return static_cast<uint8_t>(*next_++);
   }
   void delay(unsigned) override {}
+  // A key is always waiting.
+  bool waitForKey(unsigned) override { return true; }
   platform::Date today() override { return {}; }
 
  private:

@@ -3,7 +3,7 @@
 // redraws the window on each key: a text key draws a dark cell after the
 // last, Backspace takes the last away, any other key that types nothing
 // turns a cell below over. Ends on SIGTERM or the window's close.
-// Usage: sdl_minimal X Y [--surface]   (where the cells start)
+// Usage: sdl_minimal X Y [--surface] [--2x]   (where the cells start)
 #include <SDL.h>
 
 #include <cstdlib>
@@ -25,12 +25,16 @@ int main(int argc, char** argv) {
   const int y = argc > 2 ? std::atoi(argv[2]) : 100;
   // With --surface, the window surface is the system's framebuffer, as in
   // orvi, rather than SDL's default of a texture drawn by a renderer.
-  if (argc > 3 && std::strcmp(argv[3], "--surface") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // With --2x, a 1280 x 960 window: as many pixels as orvi's at twice the
+  // size.
+  int scale = 1;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--surface") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::strcmp(argv[i], "--2x") == 0) scale = 2;
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* w =
-      SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+  SDL_Window* w = SDL_CreateWindow("minimal", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   640 * scale, 480 * scale, 0);
   if (w == nullptr) return 1;
   SDL_Surface* s = SDL_GetWindowSurface(w);
   if (s == nullptr) return 1;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "alumnos/alumno_rec.h"
 #include "store/record_file.h"
@@ -49,6 +50,34 @@ int generate(const char* path, long n, bool distinct) {
   return std::fclose(f) == 0 ? 0 : 1;
 }
 
+// findRecord against the walk from last it replaced: every 97th record's
+// key, then a key nobody holds (the walk's worst case), as a duplicate check.
+void lookups(const RecordList<AlumnoRec>& list) {
+  std::vector<ShortString<8>> keys;
+  std::size_t i = 0;
+  list.forEachFromLast([&](const AlumnoRec& r) {
+    if (i++ % 97 == 0) keys.push_back(r.matricula);
+  });
+  const ShortString<8> missing("981H2005");
+  std::size_t found = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  for (const auto& k : keys) found += list.findRecord(k) != nullptr;
+  for (std::size_t j = 0; j < keys.size(); ++j) found += list.findRecord(missing) != nullptr;
+  double indexed = seconds(t0) / (2 * keys.size());
+  const int walks = 5;
+  t0 = std::chrono::steady_clock::now();
+  for (int j = 0; j < walks; ++j) {
+    const AlumnoRec* hit = nullptr;
+    list.forEachFromLast([&](const AlumnoRec& r) {
+      if (hit == nullptr && r.matricula == missing) hit = &r;
+    });
+    found += hit != nullptr;
+  }
+  double walked = seconds(t0) / walks;
+  std::printf("lookups %zu found %zu\nfind_ns %.1f\nwalk_missing_ms %.3f\n", 2 * keys.size(), found,
+              indexed * 1e9, walked * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,8 +86,12 @@ int main(int argc, char** argv) {
     return generate(argv[2], std::atol(argv[3]),
                     argc == 5 && std::strcmp(argv[4], "distinct") == 0);
   }
-  if (argc != 3 || (std::strcmp(argv[1], "load") != 0 && std::strcmp(argv[1], "loadsave") != 0)) {
-    std::fprintf(stderr, "usage: store_bench gen FILE N [distinct] | load FILE | loadsave FILE\n");
+  const bool find = argc == 3 && std::strcmp(argv[1], "find") == 0;
+  if (argc != 3 ||
+      (std::strcmp(argv[1], "load") != 0 && std::strcmp(argv[1], "loadsave") != 0 && !find)) {
+    std::fprintf(
+        stderr,
+        "usage: store_bench gen FILE N [distinct] | load FILE | loadsave FILE | find FILE\n");
     return 2;
   }
   long before = peakKb();
@@ -72,6 +105,7 @@ int main(int argc, char** argv) {
   list.forEachFromLast([&](const AlumnoRec&) { ++n; });
   std::printf("records %zu\nload_s %.4f\npeak_before_kb %ld\npeak_loaded_kb %ld\n", n, load, before,
               afterLoad);
+  if (find) lookups(list);
   if (std::strcmp(argv[1], "loadsave") == 0) {
     auto t1 = std::chrono::steady_clock::now();
     store::saveFile(file, list);

@@ -18,6 +18,8 @@
 //                             the list N times then the tail T, all sent at
 //                             once; prints LABEL and the ms from the first
 //                             key until the rectangle shows its final look
+//                             (learnt first by typing T slowly, then as many
+//                             Backspaces)
 // Coordinates are the program's own 640 x 480 pixels, whatever the scale.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -215,28 +217,31 @@ void measure(Session& s, const std::string& label, const std::vector<std::string
 
 void burst(Session& s, const std::string& label, const std::vector<std::string>& keys, int n,
            const std::vector<std::string>& tail) {
+  // The look to wait for: the tail typed slowly, then taken back with
+  // Backspace. No moment of the burst before its tail looks like that.
+  for (const std::string& k : tail) {
+    s.press(k);
+    s.flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
   std::vector<bool> mask = idleMask(s, kIdleWatchMs);
-  std::vector<std::pair<double, std::vector<uint32_t>>> seen;
+  const std::vector<uint32_t> final = s.grab();
+  for (size_t i = 0; i < tail.size(); ++i) s.press("BackSpace");
+  s.flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<bool> start = idleMask(s, kIdleWatchMs);
+  for (size_t i = 0; i < mask.size(); ++i) mask[i] = mask[i] || start[i];
+
   auto t = Clock::now();
   int sent = 0;
   for (int i = 0; i < n; ++i)
     for (const std::string& k : keys) s.press(k), ++sent;
   for (const std::string& k : tail) s.press(k), ++sent;
   s.flush();
-  // Each look the rectangle takes, with when it was first seen.
-  while (msSince(t) < 3000) {
-    std::vector<uint32_t> img = s.grab();
-    if (seen.empty() || img != seen.back().second) seen.emplace_back(msSince(t), std::move(img));
+  while (differs(s.grab(), final, mask)) {
+    if (msSince(t) > 30000) die(label + ": the burst did not end in 30 s");
   }
-  std::vector<bool> after = idleMask(s, kIdleWatchMs);
-  for (size_t i = 0; i < mask.size(); ++i) mask[i] = mask[i] || after[i];
-  const std::vector<uint32_t>& final = seen.back().second;
-  for (const auto& [at, img] : seen) {
-    if (!differs(img, final, mask)) {
-      std::printf("%s %.3f ms for %d keys\n", label.c_str(), at, sent);
-      return;
-    }
-  }
+  std::printf("%s %.3f ms for %d keys\n", label.c_str(), msSince(t), sent);
 }
 
 }  // namespace

@@ -347,6 +347,7 @@ int runProgram(const CommandLine& cl) {
   }
   gfx::closegraph();
 
+  regs->journal.savingAll();
   store::saveFile(regs->asesorFile, regs->asesores);
   store::saveFile(regs->tutorFile, regs->tutores);
   store::saveFile(regs->mentorFile, regs->mentores);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "exchange/columns.h"
+#include "exchange/data_dir.h"
 #include "exchange/exchange.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
-#include "store/lock.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
 
@@ -25,13 +25,6 @@ namespace {
 
 void say(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-// Loads the register's file, if there is one, without creating it.
-template <typename Rec>
-void loadIfPresent(const std::string& path, RecordList<Rec>& list) {
-  store::RecordFile file(path, sizeof(Rec));
-  if (file.open()) store::loadFile(file, list);
 }
 
 // --- CSV ---------------------------------------------------------------------
@@ -85,9 +78,19 @@ class CsvOut {
 
 // A field of CP437 bytes, converted, quoted only when it must be (RFC 4180).
 char* putCp437(char* p, std::string_view text) {
+  if (text.empty()) return p;  // (an empty label has no data pointer)
   const Utf8Bytes& t = utf8Bytes();
   bool quote = false;
-  for (char c : text) quote = quote || t.quote[static_cast<uint8_t>(c)];
+  bool plain = true;  // only bytes that are their own UTF-8
+  for (char c : text) {
+    auto b = static_cast<uint8_t>(c);
+    quote = quote || t.quote[b];
+    plain = plain && t.len[b] == 1;
+  }
+  if (plain && !quote) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+  }
   if (quote) *p++ = '"';
   for (char c : text) {
     auto b = static_cast<uint8_t>(c);
@@ -236,7 +239,8 @@ bool copyToStdout(const std::string& path) {
 template <typename Info>
 int exportWith(const Info& info, const ExportRequest& req) {
   RecordList<typename Info::Record> list;
-  loadIfPresent(dataPath(req.dataDir, info.fileName), list);
+  store::RecordFile file(dataPath(req.dataDir, info.fileName), sizeof(typename Info::Record));
+  loadIfPresent(file, list);
 
   if (req.format == Format::kXlsx) {
     // A workbook is written to a file; for standard output, to a temporary one.
@@ -291,11 +295,7 @@ std::optional<Register> registerNamed(std::string_view name) {
 }
 
 int exportRegister(const ExportRequest& request) {
-  std::string message;
-  if (!store::lockDataDir(request.dataDir, message)) {
-    say(message);
-    return 2;
-  }
+  if (int refused = takeDataDir(request.dataDir)) return refused;
   return withRegister(request.reg, [&](const auto& info) { return exportWith(info, request); });
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "exchange/columns.h"
+#include "exchange/data_dir.h"
 #include "exchange/exchange.h"
 #include "exchange/key_set.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
-#include "store/lock.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
 
@@ -43,11 +43,6 @@ struct OtherRegister<AsesorRec> {
   static constexpr const auto& kInfo = kTutores;
 };
 
-template <typename Rec>
-void loadIfPresent(store::RecordFile& file, RecordList<Rec>& list) {
-  if (file.open()) store::loadFile(file, list);
-}
-
 // No blank is trimmed from a field: a value is taken exactly as written.
 int noSpace(unsigned char) {
   return 0;
@@ -69,7 +64,7 @@ class Importer {
     }
   }
 
-  // Parses and checks the whole file, appending the good rows. False when
+  // Parses and checks the whole file, keeping the good rows. False when
   // the file could not be read (reported).
   bool run(std::FILE* in) {
     csv_parser p;
@@ -110,6 +105,7 @@ class Importer {
   // Appends the checked rows in the file's order, as ALTAS appends, giving
   // back each chunk of them as it goes.
   void appendRows() {
+    keysInFile_ = KeySet();  // its room is the register's now
     for (std::size_t i = 0; i < imported_; ++i) {
       list_.appendRecord(staged_[i / kChunk][i % kChunk]);
       if (i % kChunk == kChunk - 1) staged_[i / kChunk].reset();
@@ -321,11 +317,7 @@ int importWith(const Info& info, const ImportRequest& req) {
 }  // namespace
 
 int importRegister(const ImportRequest& request) {
-  std::string message;
-  if (!store::lockDataDir(request.dataDir, message)) {
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return 2;
-  }
+  if (int refused = takeDataDir(request.dataDir)) return refused;
   return withRegister(request.reg, [&](const auto& info) { return importWith(info, request); });
 }
 

@@ -11,6 +11,8 @@
 #include "exchange/exchange.h"
 #include "mentores/mentor_fields.h"
 #include "profesores/profesor_fields.h"
+#include "store/record_file.h"
+#include "store/record_list.h"
 
 namespace exchange {
 
@@ -49,6 +51,13 @@ decltype(auto) withRegister(Register reg, F&& f) {
 
 inline std::string dataPath(const std::string& dataDir, const char* fileName) {
   return dataDir + "/" + fileName;
+}
+
+// Loads a register's file as the program does, when there is one; a missing
+// file is an empty register and is not created.
+template <typename Rec>
+void loadIfPresent(store::RecordFile& file, RecordList<Rec>& list) {
+  if (file.open()) store::loadFile(file, list);
 }
 
 }  // namespace exchange

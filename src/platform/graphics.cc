@@ -103,11 +103,22 @@ inline void plot(Graphics& gr, int x, int y, uint8_t colour) {
   }
 }
 
+// As plot on each pixel from x0 to x1, a row at a time: only the pixels that
+// change count, and the first and last of them bound the changed rectangle.
 void span(Graphics& gr, int y, int x0, int x1, uint8_t colour) {
   if (y < 0 || y >= kHeight) return;
   x0 = std::max(x0, 0);
   x1 = std::min(x1, kWidth - 1);
-  for (int x = x0; x <= x1; ++x) plot(gr, x, y, colour);
+  uint8_t* row = gr.pixels.data() + y * kWidth;
+  while (x0 <= x1 && row[x0] == colour) ++x0;
+  while (x1 >= x0 && row[x1] == colour) --x1;
+  if (x0 > x1) return;
+  std::memset(row + x0, colour, static_cast<std::size_t>(x1 - x0 + 1));
+  gr.changed = true;
+  gr.dirtyX0 = std::min(gr.dirtyX0, x0);
+  gr.dirtyY0 = std::min(gr.dirtyY0, y);
+  gr.dirtyX1 = std::max(gr.dirtyX1, x1);
+  gr.dirtyY1 = std::max(gr.dirtyY1, y);
 }
 
 void fillRect(Graphics& gr, int x1, int y1, int x2, int y2, uint8_t colour) {

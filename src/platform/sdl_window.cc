@@ -127,6 +127,19 @@ bool isRealDisplay() {
   return asked != nullptr && name == asked;
 }
 
+// Black around the frame's view, where the window is larger than the frame
+// at a whole scale; the view itself is drawn over anyway.
+void fillLetterbox(SDL_Surface* s, const gfx::Rect& view) {
+  const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+  const SDL_Rect bars[] = {{0, 0, s->w, view.y},
+                           {0, view.y + view.h, s->w, s->h - view.y - view.h},
+                           {0, view.y, view.x, view.h},
+                           {view.x + view.w, view.y, s->w - view.x - view.w, view.h}};
+  for (const SDL_Rect& r : bars) {
+    if (r.w > 0 && r.h > 0) SDL_FillRect(s, &r, black);
+  }
+}
+
 bool envSet(const char* name) {
   const char* v = SDL_getenv(name);
   return v != nullptr && *v != '\0';
@@ -172,6 +185,35 @@ std::string refusedDisplay() {
   return "the display " + name + " refused the connection (SDL: " + why + ")";
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+constexpr unsigned char kXSendEventRequest = 25;  // X_SendEvent of Xproto.h
+
+int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+// SDL wakes its own event wait by sending an event to our window over a
+// second X connection. When that request meets a window that is not (or no
+// longer) there, the server answers BadWindow, often only read when SDL
+// closes that connection at shutdown, and Xlib's default handler would end
+// the program with exit 1 before the registers are saved. A wakeup that
+// finds no window is harmless: drop it. Every other error goes to Xlib's
+// default handler as before. Put in before SDL starts, so that SDL's own
+// handler wraps this one and puts this one back when it closes.
+int dropStrayWakeup(Display* d, XErrorEvent* e) {
+  if (e->request_code == kXSendEventRequest && e->error_code == BadWindow) return 0;
+  return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
+}
+#endif
+
+void guardXErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  XSetErrorHandler(nullptr);  // Xlib's default, to pass the rest on to
+  previousXErrorHandler = XSetErrorHandler(dropStrayWakeup);
+#endif
+}
+
 }  // namespace
 
 SdlWindowBackend::~SdlWindowBackend() {
@@ -196,6 +238,7 @@ bool SdlWindowBackend::openDisplay() {
     failure_ = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return false;
   }
+  guardXErrors();
   int started;
   {
     QuietStderr quiet;
@@ -230,8 +273,9 @@ bool SdlWindowBackend::openDisplay() {
   }
   SDL_SetWindowMinimumSize(window_, gfx::kWidth, gfx::kHeight);
   SDL_StartTextInput();
+  // Nothing is shown yet: the first present, at the first key wait, shows
+  // the first screen whole.
   repaintAll_ = true;
-  presentIfChanged();
   return true;
 }
 
@@ -431,7 +475,7 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
   buildLut(lut, [&](gfx::Rgb c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); });
   gfx::Rect view = fitFrame(s->w, s->h);
   gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
-  if (repaintAll_) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));  // the letterbox
+  if (repaintAll_) fillLetterbox(s, view);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
     repaintAll_ = true;  // the change taken is not lost: the next present draws all
     return true;

@@ -271,7 +271,7 @@ void Journal::record(uint8_t n, JournalOp op, uint64_t position, std::string_vie
 }
 
 void Journal::saving(uint8_t n) {
-  if (replaying_) return;
+  if (replaying_ || ending_) return;
   // Made durable even with no change pending: once the save is done the
   // list is the file reversed, which a start after a crash must know.
   if (fd_ < 0) writeFile();
@@ -282,7 +282,20 @@ void Journal::saved(uint8_t n) {
   Register& r = reg(n);
   r.pending.clear();
   r.reversed = true;  // the list stays in the order the file now reverses
-  writeFile();
+  if (!ending_) writeFile();
+}
+
+void Journal::savingAll() {
+  std::string marks;
+  for (int i = 0; i < kRegisters; ++i) {
+    if (regs_[i].known) marks += encode(static_cast<uint8_t>(i + 1), JournalOp::kSaving, 0, {});
+  }
+  if (fd_ < 0) {
+    writeFile(marks);
+  } else {
+    appendDurably(marks);
+  }
+  ending_ = true;
 }
 
 void Journal::finish() {
@@ -313,7 +326,7 @@ void Journal::rewrite() {
   }
 }
 
-void Journal::writeFile() {
+void Journal::writeFile(std::string_view more) {
   // Shared as the data files are: another member's run must replay it.
   int fd = openShared(tmpPath_, O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) fail(errno);
@@ -321,6 +334,7 @@ void Journal::writeFile() {
   end_ = 0;
   std::string bytes = header();
   for (const Register& r : regs_) bytes += r.pending;
+  bytes += more;
   appendDurably(bytes);
   if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) fail(errno);
   if (fd >= 0) ::close(fd);  // the journal just replaced

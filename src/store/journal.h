@@ -112,6 +112,10 @@ class Journal {
   // reversed, as every list is once saved.
   void saving(uint8_t reg);
   void saved(uint8_t reg);
+  // The ordinary end, before its saves: marks them all at once, so that the
+  // saves that follow need no cut-back each (a crash among them finds every
+  // save marked, and each file tells by its identity whether it was saved).
+  void savingAll();
   // The ordinary end, after every register was saved: removes the journal.
   void finish();
 
@@ -137,9 +141,9 @@ class Journal {
   const Register& reg(uint8_t n) const { return regs_[n - 1]; }
   FileIdentity identityOf(const Register& r) const;
   std::string header() const;
-  // Writes header and pending changes to a new file and renames it over the
-  // journal.
-  void writeFile();
+  // Writes header, pending changes and `more` to a new file and renames it
+  // over the journal.
+  void writeFile(std::string_view more = {});
   // writeFile, or removes the journal when it would say nothing: no change
   // pending and every list in its file's order.
   void rewrite();
@@ -157,6 +161,7 @@ class Journal {
   int fd_ = -1;
   off_t end_ = 0;  // where the next entry goes
   bool replaying_ = false;
+  bool ending_ = false;  // savingAll() has marked the ordinary end's saves
   bool foundJournal_ = false;
   bool torn_ = false;
   bool damaged_ = false;

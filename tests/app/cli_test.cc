@@ -34,6 +34,43 @@ TEST(CommandLine, Accepted) {
   EXPECT_EQ(cl.dataDir, "x");
 }
 
+TEST(CommandLine, ExportAndImport) {
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::parseCommandLine(
+      {"export", "tutores", "--format=xlsx", "--output", "t.xlsx", "--data-dir", "d"}, cl, error))
+      << error;
+  EXPECT_EQ(cl.command, app::CommandLine::Command::kExport);
+  EXPECT_EQ(cl.registerName, "tutores");
+  EXPECT_EQ(cl.format, "xlsx");
+  EXPECT_EQ(cl.outputFile, "t.xlsx");
+  EXPECT_EQ(cl.dataDir, "d");
+
+  // The data directory also before the subcommand; --data-dir wins over --user-data.
+  ASSERT_TRUE(app::parseCommandLine(
+      {"--data-dir", "d", "import", "alumnos", "lista.csv", "--dry-run", "--user-data"}, cl, error))
+      << error;
+  EXPECT_EQ(cl.command, app::CommandLine::Command::kImport);
+  EXPECT_EQ(cl.registerName, "alumnos");
+  EXPECT_EQ(cl.inputFile, "lista.csv");
+  EXPECT_TRUE(cl.dryRun);
+  EXPECT_EQ(cl.dataDir, "d");
+  EXPECT_FALSE(cl.userData);
+  EXPECT_EQ(cl.format, "csv");
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"export"},
+                                             {"export", "profesores"},
+                                             {"export", "alumnos", "--format", "ods"},
+                                             {"export", "alumnos", "--output="},
+                                             {"import", "alumnos"},
+                                             {"import", "alumnos", "a.csv", "b.csv"},
+                                             {"import", "alumnos", "a.csv", "--dry-run=no"},
+                                             {"--set-password", "export", "alumnos"}}) {
+    EXPECT_FALSE(app::parseCommandLine(args, cl, error)) << args.back();
+  }
+}
+
 TEST(CommandLine, Refused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},

@@ -109,6 +109,19 @@ std::vector<Placed> everyLabelAndHeader() {
   listing("student listing", alumnos::listadoLayout());
   listing("mentor listing", mentores::listadoLayout());
   listing("teacher listing", profesores::listadoLayout());
+  // Button labels, at drawButton's place, end before the button's right edge.
+  auto buttons = [&](const char* what, const auto& places) {
+    for (const ui::ButtonPlace& b : places) {
+      const int n = static_cast<int>(b.label.size());
+      out.push_back({what, std::string(b.label), b.x + 16, b.y + 8, 4, b.x + 7 * n + 25});
+    }
+  };
+  buttons("student form", alumnos::kFormButtons);
+  buttons("mentor form", mentores::kFormButtons);
+  buttons("teacher form", profesores::kFormButtons);
+  // Texts with no frame close by: their letters only.
+  out.push_back({"Ayuda drop-down", "ACERCA DE", 440, 100, 4, 0});
+  out.push_back({"student form", "CARRERA", 290, 125, 4, 0});
   return out;
 }
 
@@ -137,29 +150,20 @@ class ScreenTextTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR)); }
 };
 
-TEST_F(ScreenTextTest, EveryLabelAndHeaderEndsBeforeTheFrameBesideIt) {
+// One table, every text: its ink ends at least three clear columns before
+// the frame beside it (well more than the gap between two letters, so a
+// label stands apart from its box), and no letter touches the one before it.
+TEST_F(ScreenTextTest, EveryLabelAndHeaderEndsBeforeItsFrameWithItsLettersApart) {
   std::vector<Placed> all = everyLabelAndHeader();
-  const int rfcX = profesores::listadoLayout().columnXs[0];
-  all.push_back(
-      {"teacher listing rows", widestRfc(), rfcX, 110, 4, profesores::listadoLayout().ruleXs[0]});
+  all.push_back({"teacher listing rows", widestRfc(), profesores::listadoLayout().columnXs[0], 110,
+                 4, profesores::listadoLayout().ruleXs[0]});
   for (const Placed& p : all) {
     SCOPED_TRACE(p.what + ": \"" + p.text + "\"");
     Ink ink = inkOf(p.x, p.y, p.size, p.text);
     ASSERT_FALSE(ink.empty());
-    // At least three clear columns between the last ink and the frame, well
-    // more than the gap between two letters, so the label stands apart
-    // from its box.
-    EXPECT_LE(ink.x2, p.frameX - 4);
-  }
-}
-
-TEST_F(ScreenTextTest, NeighbouringLettersNeverTouch) {
-  std::vector<Placed> all = everyLabelAndHeader();
-  for (const char* text : {"ACERCA DE", "Aceptar", "Cancelar", "Salir", "Imprimir", "CARRERA"})
-    all.push_back({"screen text", text, 100, 100, 4, 0});
-  all.push_back({"R.F.C.", widestRfc(), 25, 110, 4, 0});
-  for (const Placed& p : all) {
-    SCOPED_TRACE(p.what + ": \"" + p.text + "\"");
+    if (p.frameX > 0) {
+      EXPECT_LE(ink.x2, p.frameX - 4);
+    }
     std::vector<Ink> glyphs = glyphInks(p.x, p.y, p.size, p.text);
     const Ink* last = nullptr;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {

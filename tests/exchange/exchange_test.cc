@@ -273,6 +273,23 @@ std::string alumnoRow(const std::string& field, const std::string& value,
   return row + "\r\n";
 }
 
+TEST(Commands, RefusedOverAJournalOfUnsavedChanges) {
+  DataDir d;
+  d.write("alumnos.dat", fileOf(std::vector{alumno("021H1002", "Ana", 2)}));
+  const std::string before = d.read("alumnos.dat");
+  d.write("orvi.journal", "left by a run that was killed");
+  e2e::writeFile(d.root() / "in.csv", kAlumnoHeader + alumnoRow("matricula", "991H1009"));
+  for (const std::string& args :
+       {std::string("export alumnos"), "import alumnos " + (d.root() / "in.csv").string()}) {
+    e2e::RunResult r = orvi(d, args);
+    EXPECT_EQ(r.exitCode, 1) << args;
+    EXPECT_NE(r.err.find("orvi.journal"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_EQ(d.read("alumnos.dat"), before);
+  EXPECT_EQ(d.read("orvi.journal"), "left by a run that was killed");
+}
+
 struct BadRow {
   const char* name;
   std::string reg;

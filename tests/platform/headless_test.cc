@@ -128,6 +128,29 @@ TEST_F(HeadlessTest, ShotShowsTheScreenAtTheNextKeyQuery) {
   EXPECT_EQ((std::array{bg.r, bg.g, bg.b}), (std::array<uint8_t, 3>{0, 0, 0}));
 }
 
+// A blink step's wait runs to its end while a wait holds the next key, and
+// ends at once, taking no time, when a key or a shot is next. It takes no
+// shot itself: the poll after it does, so a shot shows the field between
+// two blinks.
+TEST_F(HeadlessTest, BlinkStepEndsWhenTheNextKeyIsDue) {
+  ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
+  auto b = make("a{wait 50}{shot s}b");
+  EXPECT_TRUE(b->waitForKey(20));  // "a" is waiting
+  EXPECT_EQ(b->nowMs(), 0u);
+  EXPECT_EQ(b->readKey(), 'a');
+  EXPECT_FALSE(b->waitForKey(20));
+  EXPECT_FALSE(b->waitForKey(20));
+  EXPECT_EQ(b->nowMs(), 40u);
+  EXPECT_TRUE(b->waitForKey(20));  // the wait ends 10 ms into this step
+  EXPECT_EQ(b->nowMs(), 50u);
+  EXPECT_TRUE(b->waitForKey(20));  // the shot is next, not a wait
+  EXPECT_EQ(b->nowMs(), 50u);
+  EXPECT_FALSE(fs::exists(shots_ / "s.png"));
+  EXPECT_TRUE(b->keyPressed());
+  EXPECT_TRUE(fs::exists(shots_ / "s.png"));
+  EXPECT_EQ(b->readKey(), 'b');
+}
+
 TEST_F(HeadlessTest, NoShotsDirectoryMeansNoShots) {
   ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
   HeadlessBackend b(parse("{shot x}a"), "", std::nullopt);

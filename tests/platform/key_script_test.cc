@@ -186,7 +186,9 @@ long currentKb() {
 // A script costs about a byte of memory per byte of file, while it is read
 // and once it is read, however many keys it types.
 TEST(KeyScriptTest, MemoryStaysASmallFactorOfTheFileSize) {
-  std::string path = ::testing::TempDir() + "key_script_test_big.txt";
+  // A name of this run's own: other test runs may be writing theirs.
+  std::string path =
+      ::testing::TempDir() + "key_script_test_big-" + std::to_string(getpid()) + ".txt";
   std::size_t bytes = 0;
   {
     std::ofstream out(path, std::ios::binary);

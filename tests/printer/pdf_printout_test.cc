@@ -89,6 +89,20 @@ TEST_F(PdfPrintoutTest, TextComesBackWithAHeadingOnEveryPageAndRecordsWhole) {
   EXPECT_EQ(body, want);
 }
 
+TEST_F(PdfPrintoutTest, ALineWiderThanThePageGoesOnOverTheNextLines) {
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "abcd" + std::to_string(i % 10);
+  testing::internal::CaptureStderr();
+  print({wide, "fin"});
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> got = textLines(pagesOf(pdf("alumnos-2026-12-24-103005.pdf")).at(0));
+  ASSERT_GE(got.size(), 4u);  // the heading, the wide line in two or more, "fin"
+  std::string joined;
+  for (std::size_t i = 1; i + 1 < got.size(); ++i) joined += got[i];
+  EXPECT_EQ(joined, wide);
+  EXPECT_EQ(got.back(), "fin");
+}
+
 TEST_F(PdfPrintoutTest, PrintoutsInTheSameSecondGetNamesOfTheirOwn) {
   testing::internal::CaptureStderr();
   print({"uno"});

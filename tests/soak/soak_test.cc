@@ -68,7 +68,8 @@ class Soak {
     int kind = pick(40);
     if (kind == 0) return false;
     std::string bytes;
-    int records = kind < 4 ? 0 : pick(30);
+    bool cut = kind == 2;
+    int records = kind == 1 || kind == 3 ? 0 : (cut ? 1 : 0) + pick(30);
     for (int i = 0; i < records; ++i) {
       std::string rec(reg.size, '\0');
       for (char& c : rec) c = static_cast<char>(pick(256));
@@ -80,7 +81,6 @@ class Soak {
       }
       bytes += rec;
     }
-    bool cut = kind == 2 && !bytes.empty();
     if (cut) bytes.resize(bytes.size() - 1 - pick(static_cast<int>(reg.size) - 1));
     d.write(reg.file, bytes);
     return cut;
@@ -199,6 +199,15 @@ TEST(Soak, RandomKeysOverOddFilesEndCleanlyAndLeaveWholeFiles) {
   // whose record count changed.
   int ended[3] = {0, 0, 0};  // exit 0, 3, 100
   int printed = 0, recountedRuns = 0;
+  auto summary = [&](uint64_t done) {
+    std::printf(
+        "soak: %llu runs, %ld keys, %d failures, seeds %llu..%llu; ended 0/3/other: %d/%d/%d, "
+        "%d printed, %d changed a register's size\n",
+        static_cast<unsigned long long>(done), keys, failures,
+        static_cast<unsigned long long>(first), static_cast<unsigned long long>(first + done - 1),
+        ended[0], ended[1], ended[2], printed, recountedRuns);
+    std::fflush(stdout);
+  };
   for (uint64_t i = 0; i < runs; ++i) {
     const uint64_t seed = first + i;
     Soak soak(seed);
@@ -251,13 +260,10 @@ TEST(Soak, RandomKeysOverOddFilesEndCleanlyAndLeaveWholeFiles) {
                     << "; replay with ORVI_SOAK_RUNS=1 ORVI_SOAK_SEED=" << seed << "\n"
                     << r.err.substr(0, 4000);
     }
+    // A long soak reports as it goes, so that one cut short still counts.
+    if ((i + 1) % 500 == 0 && i + 1 < runs) summary(i + 1);
   }
-  std::printf(
-      "soak: %llu runs, %ld keys, %d failures, seeds %llu..%llu; ended 0/3/other: %d/%d/%d, "
-      "%d printed, %d changed a register's size\n",
-      static_cast<unsigned long long>(runs), keys, failures, static_cast<unsigned long long>(first),
-      static_cast<unsigned long long>(first + runs - 1), ended[0], ended[1], ended[2], printed,
-      recountedRuns);
+  summary(runs);
 }
 
 }  // namespace

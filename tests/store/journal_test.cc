@@ -188,6 +188,42 @@ TEST_F(JournalTest, ChangesSurviveACrashAndTheJournalGoesAtTheLastSave) {
   }
 }
 
+TEST_F(JournalTest, RandomChangesComeBackInOrder) {
+  {
+    auto s = start();
+    for (int i = 0; i < 300; ++i) s->tutores.appendRecord(tutor("K" + std::to_string(i)));
+    store::saveFile(s->tutorFile, s->tutores);
+    s->journal.finish();
+  }
+  std::vector<std::string> want;
+  std::size_t changes = 0;
+  {
+    auto s = start();
+    std::mt19937 rng(11);
+    std::vector<std::string> keys;
+    s->tutores.forEachFromLast([&](const TutorRec& r) { keys.push_back(r.rfc.str()); });
+    for (int step = 0, next = 300; step < 1500; ++step, ++changes) {
+      const unsigned what = rng() % 3;
+      if (what == 0 || keys.empty()) {
+        keys.push_back("K" + std::to_string(next++));
+        s->tutores.appendRecord(tutor(keys.back()));
+      } else {
+        const std::size_t at = rng() % keys.size();
+        if (what == 1) {
+          s->tutores.unlinkRecord(s->tutores.findRecord(std::string_view(keys[at])));
+          keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(at));
+        } else {
+          rename(s->tutores, keys[at], "n" + std::to_string(step % 97));
+        }
+      }
+    }
+    want = contents(s->tutores);
+  }
+  auto s = start();
+  EXPECT_GT(s->replayed, changes * 9 / 10);  // a modify to the same name is no change
+  EXPECT_EQ(contents(s->tutores), want);
+}
+
 TEST_F(JournalTest, ATornOrDamagedLastEntryIsIgnoredAtEveryCut) {
   {
     auto s = start();

@@ -1,0 +1,19 @@
+# Shared by the benchmark scripts (sourced): a data directory with the
+# password set, and Xvfb on a free display.
+
+# make_data_dir ORVI DIR: DIR with the password "clave1".
+make_data_dir() {
+  mkdir -p "$2"
+  printf 'clave1\nclave1\n' | "$1" --set-password --data-dir "$2" >/dev/null
+}
+
+# start_xvfb DIR SCREEN: Xvfb on a display it picks (its number comes on fd
+# 3), its log in DIR; sets xvfb_pid and exports DISPLAY. The caller kills
+# xvfb_pid when done.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "$2" -nolisten tcp 3>"$1/display" 2>"$1/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$1/display" ] && break; sleep 0.1; done
+  [ -s "$1/display" ] || { echo "$(basename "$0"): Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$1/display")"
+}

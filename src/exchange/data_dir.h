@@ -1,0 +1,35 @@
+// Taking a data directory for an export or import: its lock, as the program
+// takes it, and no change journal left by a run that ended without its
+// saves (start-up replays that; the files alone would be stale).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "store/journal.h"
+#include "store/lock.h"
+
+namespace exchange {
+
+// 0 when the directory is ours, else the exit code (with its message said).
+inline int takeDataDir(const std::string& dataDir) {
+  std::string message;
+  if (!store::lockDataDir(dataDir, message)) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 2;
+  }
+  struct stat st;
+  std::string journal = dataDir + "/" + store::kJournalFileName;
+  if (::stat(journal.c_str(), &st) == 0) {
+    std::fprintf(stderr,
+                 "orvi: %s holds changes of a run that did not end through its saves; start orvi "
+                 "on %s once to recover them, then try again\n",
+                 journal.c_str(), dataDir.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace exchange
