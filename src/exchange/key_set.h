@@ -51,8 +51,15 @@ class KeySet {
     uint64_t a, b;
     std::memcpy(&a, s.bytes, 8);
     std::memcpy(&b, s.bytes + 8, 8);
-    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + s.len) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    // Every byte of the key reaches the low bits the table uses (a matricula
+    // varies most in its last bytes, the high ones of `a`).
+    uint64_t h = a ^ ((b + s.len) * 0x9E3779B97F4A7C15ull);
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h);
   }
   void grow() {
     std::vector<Slot> old = std::move(slots_);

@@ -84,6 +84,21 @@ TEST(LettersE2E, AsciiIgnoresThem) {
   }
 }
 
+TEST(LettersE2E, AnUnknownValueStopsBeforeTouchingData) {
+  DataDir d;
+  setLetters(d, "fr");
+  RunResult r = d.run(login() + kQuit);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("letters is ascii or es"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(d.file("alumnos.dat")));
+  writeFile(d.root() / "m.csv", "matricula\r\n");
+  r = runCommand(std::string(ORVI_BINARY) + " import mentores " + (d.root() / "m.csv").string() +
+                     " --data-dir " + d.data().string(),
+                 d.root());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("letters is ascii or es"), std::string::npos) << r.err;
+}
+
 TEST(LettersE2E, TeachersNamesTakeThemToo) {
   DataDir d;
   setLetters(d, "es");

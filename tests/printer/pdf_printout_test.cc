@@ -22,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-  return e2e::readFile(p);
-}
 using pdf_text::pagesOf;
 using pdf_text::textLines;
 
@@ -106,10 +103,10 @@ TEST_F(PdfPrintoutTest, ALineWiderThanThePageGoesOnOverTheNextLines) {
 TEST_F(PdfPrintoutTest, PrintoutsInTheSameSecondGetNamesOfTheirOwn) {
   testing::internal::CaptureStderr();
   print({"uno"});
-  const std::string first = slurp(pdf("alumnos-2026-12-24-103005.pdf"));
+  const std::string first = e2e::readFile(pdf("alumnos-2026-12-24-103005.pdf"));
   print({"dos"});
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(slurp(pdf("alumnos-2026-12-24-103005.pdf")), first);
+  EXPECT_EQ(e2e::readFile(pdf("alumnos-2026-12-24-103005.pdf")), first);
   EXPECT_EQ(textLines(pagesOf(pdf("alumnos-2026-12-24-103005-2.pdf")).at(0)).back(), "dos");
   EXPECT_EQ(said, "orvi: printout written to " + pdf("alumnos-2026-12-24-103005.pdf").string() +
                       "\norvi: printout written to " +

@@ -9,16 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -44,7 +39,7 @@ TEST_F(PrinterTest, DefaultFileIsAppendedInUtf8WithCrLf) {
        "a",
        ""});
   printout({"\xb3x\xdb"});
-  EXPECT_EQ(slurp(dir_ / "LPT1.txt"),
+  EXPECT_EQ(testfiles::readFile(dir_ / "LPT1.txt"),
             "antes\r\nPe\xc3\xb1"
             "a\r\n\r\n\xe2\x94\x82x\xe2\x96\x88\r\n");
 }
@@ -52,16 +47,16 @@ TEST_F(PrinterTest, DefaultFileIsAppendedInUtf8WithCrLf) {
 TEST_F(PrinterTest, RelativePathIsInTheDataDirectory) {
   printer::openStream(dir_.string(), "listado.txt");
   printout({"uno"});
-  EXPECT_EQ(slurp(dir_ / "listado.txt"), "uno\r\n");
+  EXPECT_EQ(testfiles::readFile(dir_ / "listado.txt"), "uno\r\n");
 }
 
 TEST_F(PrinterTest, CommandRunsOncePerPrintout) {
   fs::path out = dir_ / "out.txt";
   printer::openStream(dir_.string(), "|(cat; echo ---) >>" + out.string());
   printout({"uno", "dos"});
-  EXPECT_EQ(slurp(out), "uno\r\ndos\r\n---\n");
+  EXPECT_EQ(testfiles::readFile(out), "uno\r\ndos\r\n---\n");
   printout({"tres"});
-  EXPECT_EQ(slurp(out), "uno\r\ndos\r\n---\ntres\r\n---\n");
+  EXPECT_EQ(testfiles::readFile(out), "uno\r\ndos\r\n---\ntres\r\n---\n");
 }
 
 TEST_F(PrinterTest, FailingCommandIsARuntimeError) {

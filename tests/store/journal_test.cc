@@ -21,17 +21,11 @@
 #include "store/position_index.h"
 #include "store/record_file.h"
 #include "store/register_journal.h"
+#include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Crc32c, StandardCheckValue) {
   EXPECT_EQ(store::crc32c("123456789", 9), 0xE3069283u);
@@ -230,7 +224,7 @@ TEST_F(JournalTest, ATornOrDamagedLastEntryIsIgnoredAtEveryCut) {
     s->tutores.appendRecord(tutor("A", "uno"));
     s->tutores.appendRecord(tutor("B", "dos"));
   }
-  const std::string whole = slurp(journalPath());
+  const std::string whole = testfiles::readFile(journalPath());
   const std::size_t entry = store::Journal::kEntryOverhead + sizeof(TutorRec);
   ASSERT_EQ(whole.size(), store::Journal::kHeaderBytes + 2 * entry);
   struct Cut {

@@ -21,21 +21,11 @@
 #include "profesores/profesor_rec.h"
 #include "store/node_pool.h"
 #include "store/runtime_error.h"
+#include "support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string zeroLinks(std::string b) {
   return b.replace(80, 8, std::string(8, '\0'));
@@ -87,7 +77,7 @@ TEST_F(RecordFileTest, LoadKeepsFileOrderAndSaveReversesIt) {
   std::string r1 = tutorBytes("R1", "uno", '\x11');
   std::string r2 = tutorBytes("R2", "dos", '\xff');
   std::string r3 = tutorBytes("R3", "tres", '\x7e');
-  spit(path(), r1 + r2 + r3);
+  testfiles::writeFile(path(), r1 + r2 + r3);
 
   store::RecordFile f(path().string(), sizeof(TutorRec));
   RecordList<TutorRec> l;
@@ -100,7 +90,7 @@ TEST_F(RecordFileTest, LoadKeepsFileOrderAndSaveReversesIt) {
   EXPECT_FALSE(l.changed());
 
   store::saveFile(f, l);
-  EXPECT_EQ(slurp(path()), zeroLinks(r3) + zeroLinks(r2) + zeroLinks(r1));
+  EXPECT_EQ(testfiles::readFile(path()), zeroLinks(r3) + zeroLinks(r2) + zeroLinks(r1));
 
   // The file stays open on the new contents, positioned after the last record.
   EXPECT_TRUE(f.atEnd());
@@ -118,12 +108,12 @@ TEST_F(RecordFileTest, LoadKeepsFileOrderAndSaveReversesIt) {
   store::openRegister(g, m);
   store::saveFile(g, m);
   g.close();
-  EXPECT_EQ(slurp(path()), zeroLinks(r1) + zeroLinks(r2) + zeroLinks(r3));
+  EXPECT_EQ(testfiles::readFile(path()), zeroLinks(r1) + zeroLinks(r2) + zeroLinks(r3));
   EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
 }
 
 TEST_F(RecordFileTest, SaveKeepsTheFilePermissions) {
-  spit(path(), tutorBytes("R1", "uno"));
+  testfiles::writeFile(path(), tutorBytes("R1", "uno"));
   fs::permissions(path(), fs::perms::owner_read | fs::perms::owner_write);
   store::RecordFile f(path().string(), sizeof(TutorRec));
   RecordList<TutorRec> l;
@@ -135,7 +125,7 @@ TEST_F(RecordFileTest, SaveKeepsTheFilePermissions) {
 
 TEST_F(RecordFileTest, TrailingPartialRecordEndsWithError100) {
   std::string bytes = tutorBytes("R1", "uno") + tutorBytes("R2", "dos") + "x";
-  spit(path(), bytes);
+  testfiles::writeFile(path(), bytes);
   EXPECT_EXIT(
       {
         store::RecordFile f(path().string(), sizeof(TutorRec));
@@ -143,7 +133,7 @@ TEST_F(RecordFileTest, TrailingPartialRecordEndsWithError100) {
         store::openRegister(f, l);
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at [^\n]*tutor\\.dat\\.\n");
-  EXPECT_EQ(slurp(path()), bytes);
+  EXPECT_EQ(testfiles::readFile(path()), bytes);
 }
 
 // Large loads, ending on and beside the edges of a read run and of a 2 MB
@@ -170,7 +160,7 @@ TEST_P(BigLoad, KeepsFileOrderOrEndsWithError100) {
     bytes += recs.back();
   }
   bytes += std::string(c.extraBytes, '\x01');
-  spit(path(), bytes);
+  testfiles::writeFile(path(), bytes);
 
   if (c.extraBytes != 0) {
     EXPECT_EXIT(
@@ -180,7 +170,7 @@ TEST_P(BigLoad, KeepsFileOrderOrEndsWithError100) {
           store::openRegister(f, l);
         },
         ::testing::ExitedWithCode(100), "^Runtime error 100 at [^\n]*tutor\\.dat\\.\n");
-    EXPECT_EQ(slurp(path()), bytes);
+    EXPECT_EQ(testfiles::readFile(path()), bytes);
     return;
   }
 
@@ -204,7 +194,7 @@ TEST_P(BigLoad, KeepsFileOrderOrEndsWithError100) {
   f.close();
   std::string reversed;
   for (auto it = recs.rbegin(); it != recs.rend(); ++it) reversed += zeroLinks(*it);
-  EXPECT_EQ(slurp(path()), reversed);
+  EXPECT_EQ(testfiles::readFile(path()), reversed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -219,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordFileTest, ExistingFileThatCannotBeOpenedIsLeftAlone) {
   fs::create_directory(path());  // fails to open as a file, even for root
-  spit(path() / "inside", "keep");
+  testfiles::writeFile(path() / "inside", "keep");
   EXPECT_EXIT(
       {
         store::RecordFile f(path().string(), sizeof(TutorRec));
@@ -228,7 +218,7 @@ TEST_F(RecordFileTest, ExistingFileThatCannotBeOpenedIsLeftAlone) {
       },
       ::testing::ExitedWithCode(EISDIR), "^Runtime error 21 at ");
   EXPECT_TRUE(fs::is_directory(path()));
-  EXPECT_EQ(slurp(path() / "inside"), "keep");
+  EXPECT_EQ(testfiles::readFile(path() / "inside"), "keep");
 }
 
 // A save that fails half way (the limit cuts a write short: 101) or at once
@@ -251,7 +241,7 @@ TEST_F(RecordFileTest, FailedSaveLeavesTheOldFileWhole) {
   for (int i = 0; i < 5; ++i) old += tutorBytes("OLD" + std::to_string(i), "viejo");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
-    spit(path(), old);
+    testfiles::writeFile(path(), old);
     EXPECT_EXIT(
         {
           store::RecordFile f(path().string(), sizeof(TutorRec));
@@ -270,7 +260,7 @@ TEST_F(RecordFileTest, FailedSaveLeavesTheOldFileWhole) {
           store::saveFile(f, l);
         },
         ::testing::ExitedWithCode(c.code), c.report);
-    EXPECT_EQ(slurp(path()), old);
+    EXPECT_EQ(testfiles::readFile(path()), old);
     EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
   }
 }
@@ -312,7 +302,7 @@ TEST_F(RecordFileTest, KilledSaveLeavesNoTemporaryFile) {
   std::string old = tutorBytes("OLD", "viejo");
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed);
-    spit(path(), old);
+    testfiles::writeFile(path(), old);
     EXPECT_EXIT(
         {
           store::useUnnamedTempFiles(unnamed);
@@ -326,14 +316,14 @@ TEST_F(RecordFileTest, KilledSaveLeavesNoTemporaryFile) {
           });
         },
         ::testing::KilledBySignal(SIGKILL), "");
-    EXPECT_EQ(slurp(path()), old);
+    EXPECT_EQ(testfiles::readFile(path()), old);
     if (unnamed) {
       EXPECT_EQ(dirEntries(), std::vector<std::string>{"tutor.dat"});
     }
   }
   for (const char* other : {".tutor.dat.tmp-12x", ".asesor.dat.tmp-7", "tutor.dat.tmp-7",
                             ".tutor.dat.tmp-", ".tutor.dat.new-7"}) {
-    spit(dir_ / other, "not ours");
+    testfiles::writeFile(dir_ / other, "not ours");
   }
   ASSERT_EQ(dirEntries().size(), 7u);  // the killed save's file is there
   store::removeStaleTempFiles(dir_.string(), {"tutor.dat", "mentor.dat"});
@@ -349,7 +339,7 @@ TEST_F(RecordFileTest, KilledSaveLeavesNoTemporaryFile) {
 TEST_F(RecordFileTest, LinkedDataFileIsSavedThroughTheLink) {
   fs::create_directory(dir_ / "elsewhere");
   fs::path target = dir_ / "elsewhere" / "tutores.bin";
-  spit(target, tutorBytes("R1", "uno"));
+  testfiles::writeFile(target, tutorBytes("R1", "uno"));
   fs::create_symlink("elsewhere/tutores.bin", path());
   fs::create_symlink("tutor.dat", path("second-link.dat"));
   for (bool unnamed : {true, false}) {
@@ -367,7 +357,7 @@ TEST_F(RecordFileTest, LinkedDataFileIsSavedThroughTheLink) {
   EXPECT_TRUE(fs::is_symlink(path()));
   EXPECT_TRUE(fs::is_symlink(path("second-link.dat")));
   EXPECT_EQ(fs::read_symlink(path()), "elsewhere/tutores.bin");
-  std::string bytes = slurp(target);
+  std::string bytes = testfiles::readFile(target);
   ASSERT_EQ(bytes.size(), 3 * sizeof(TutorRec));
   EXPECT_EQ(bytes.substr(1, 2), "R3");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "elsewhere"), fs::directory_iterator()), 1);

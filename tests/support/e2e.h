@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/files.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -21,17 +23,8 @@ namespace fs = std::filesystem;
 // The administrator's password of every scenario's data directory.
 inline constexpr const char* kPassword = "clave1";
 
-inline std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-inline void writeFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 struct RunResult {
   int exitCode = -1;
