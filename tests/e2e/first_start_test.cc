@@ -63,13 +63,8 @@ TEST_F(FirstStart, PasswordChosenOnTheTitleScreenLogsInTheNextStart) {
   EXPECT_EQ(label(d.shots() / "login.png", 100, "Password:"), "");
 
   // Only the hashes, in a private file; the registers were saved on leaving.
-  struct stat st;
-  ASSERT_EQ(stat(d.file("orvi.conf").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  std::string conf = d.read("orvi.conf");
-  for (const char* clear : {"Ab 1/", "ab 1/", "AB 1/"}) {
-    EXPECT_EQ(conf.find(clear), std::string::npos) << clear;
-  }
+  e2e::expectOnlyHashesOf(d, "Ab 1/");
+  const std::string conf = d.read("orvi.conf");
   for (const char* f : {"alumnos.dat", "mentor.dat", "tutor.dat", "asesor.dat"}) {
     EXPECT_TRUE(fs::exists(d.file(f))) << f;
   }

@@ -250,13 +250,8 @@ TEST(SetPassword, RefusesWhatThePasswordFieldCannotType) {
 TEST(SetPassword, StoresOnlyHashesInAPrivateFile) {
   DataDir d(false);
   ASSERT_EQ(setPassword(d, "Ab 1/\nAb 1/\n").exitCode, 0);
-  struct stat st;
-  ASSERT_EQ(stat(d.file("orvi.conf").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  std::string conf = d.read("orvi.conf");
-  for (const char* clear : {"Ab 1/", "ab 1/", "AB 1/"}) {
-    EXPECT_EQ(conf.find(clear), std::string::npos) << clear;
-  }
+  e2e::expectOnlyHashesOf(d, "Ab 1/");
+  const std::string conf = d.read("orvi.conf");
   app::setCurrentSettings(app::loadSettings(d.data().string()));
   EXPECT_TRUE(app::passwordMatches("ab 1/"));
   EXPECT_TRUE(app::passwordMatches("AB 1/"));

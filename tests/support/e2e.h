@@ -2,9 +2,13 @@
 // directory, then look at its files, its printout and its screenshots.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -111,5 +115,22 @@ class DataDir {
 
   fs::path root_;
 };
+
+// What setting a password leaves in orvi.conf: a private file that holds its
+// hashes and none of its typed, lower-case or upper-case forms in clear.
+inline void expectOnlyHashesOf(const DataDir& d, const std::string& typed) {
+  struct stat st;
+  ASSERT_EQ(stat(d.file("orvi.conf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  std::string lower = typed, upper = typed;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return std::toupper(c); });
+  const std::string conf = d.read("orvi.conf");
+  for (const std::string& clear : {typed, lower, upper}) {
+    EXPECT_EQ(conf.find(clear), std::string::npos) << clear;
+  }
+}
 
 }  // namespace e2e
