@@ -289,14 +289,13 @@ int runProgram(const CommandLine& cl) {
 
   // What the program creates in the data directory is shared like the data
   // files there; temporary files a killed run left are removed under the lock.
-  store::useModeOfDataFiles(cl.dataDir,
-                            {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
+  const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
+  store::useModeOfDataFiles(cl.dataDir, dataFiles);
   if (!store::lockDataDir(cl.dataDir, message)) {
     say(message);
     return kUsageExit;
   }
-  store::removeStaleTempFiles(cl.dataDir,
-                              {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
+  store::removeStaleTempFiles(cl.dataDir, dataFiles);
 
   Settings s;
   if (!readSettings(cl.dataDir, s, message)) {
