@@ -45,14 +45,6 @@ long daysFromCivil(const Day& d) {
   return era * 146097 + doe - 719468;
 }
 
-int syncPath(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return err;
-}
-
 // Makes dir inside parent unless it is there; 0 or the error number.
 int makeDir(const std::string& dir, const std::string& parent) {
   if (::mkdir(dir.c_str(), 0777) != 0) return errno == EEXIST ? 0 : errno;
@@ -61,7 +53,7 @@ int makeDir(const std::string& dir, const std::string& parent) {
     shareNewFile(fd, parent);
     ::close(fd);
   }
-  return syncPath(parent);
+  return syncDirectory(parent);
 }
 
 // Copies from to a new file to, flushed; 0 or the error number.
@@ -177,7 +169,7 @@ void backUpBeforeSave(const std::string& dataFile, const std::string& oldFile) {
                 : errno;
     }
   }
-  if (err == 0) err = syncPath(day);
+  if (err == 0) err = syncDirectory(day);
   if (err != 0) {
     std::fprintf(stderr, "orvi: no backup of %s made in %s: %s\n", dataFile.c_str(), day.c_str(),
                  std::strerror(err));

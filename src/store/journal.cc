@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "store/crc32c.h"
+#include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
 
@@ -352,14 +353,7 @@ void Journal::removeFile() {
 }
 
 void Journal::syncDirectory() {
-  int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) fail(errno);
-  if (::fsync(dir) != 0) {
-    int err = errno;
-    ::close(dir);
-    fail(err);
-  }
-  ::close(dir);
+  if (int err = store::syncDirectory(dir_); err != 0) fail(err);
 }
 
 }  // namespace store

@@ -204,14 +204,7 @@ void RecordFile::commitReplace(Writer& writer) {
   writer.tmpPath_.clear();
   int old = std::exchange(fd_, std::exchange(writer.fd_, -1));
   if (old >= 0) ::close(old);  // the replaced file; nothing of it is kept
-  int dir = ::open(dirOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) fail(errno, "saveFile");
-  if (::fsync(dir) != 0) {
-    int err = errno;
-    ::close(dir);
-    fail(err, "saveFile");
-  }
-  ::close(dir);
+  if (int err = syncDirectory(dirOf(target_)); err != 0) fail(err, "saveFile");
 }
 
 std::string tempPrefix(const std::string& fileName) {

@@ -76,6 +76,12 @@ inline constexpr int kRfcLength = 13;
 constexpr bool inRange(uint8_t c, char lo, char hi) {
   return c >= lo && c <= hi;
 }
+// The second digit of a day 01 to 31, after its first digit `tens`.
+constexpr bool dayUnitsAccepts(char tens, uint8_t c) {
+  if (tens == '0') return inRange(c, '1', '9');
+  if (tens == '3') return inRange(c, '0', '1');
+  return isDigit(c);
+}
 constexpr char rfcCapital(uint8_t c) {
   return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
@@ -96,9 +102,7 @@ constexpr bool rfcAccepts(int pos, uint8_t c, const char* filled) {
     case 9:
       return inRange(c, '0', '3');
     case 10:
-      if (filled[8] == '0') return inRange(c, '1', '9');
-      if (filled[8] == '3') return inRange(c, '0', '1');
-      return isDigit(c);
+      return dayUnitsAccepts(filled[8], c);
     case 11:
     case 12:
     case 13:
@@ -119,9 +123,7 @@ constexpr bool dateAccepts(int pos, uint8_t c, const char* filled) {
     case 1:
       return inRange(c, '0', '3');
     case 2:
-      if (filled[0] == '0') return inRange(c, '1', '9');
-      if (filled[0] == '3') return inRange(c, '0', '1');
-      return isDigit(c);
+      return dayUnitsAccepts(filled[0], c);
     case 3:
     case 6:
       return c == '/';
