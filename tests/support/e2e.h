@@ -107,6 +107,12 @@ class DataDir {
   testfiles::TempDir tmp_{"orvi-e2e"};
 };
 
+// Runs orvi with `args` on the directory's data, --data-dir last.
+inline RunResult orvi(const DataDir& d, const std::string& args) {
+  return runCommand(std::string(ORVI_BINARY) + " " + args + " --data-dir " + d.data().string(),
+                    d.root());
+}
+
 // What setting a password leaves in orvi.conf: a private file that holds its
 // hashes and none of its typed, lower-case or upper-case forms in clear.
 inline void expectOnlyHashesOf(const DataDir& d, const std::string& typed) {
