@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/cli.h"
+#include "support/files.h"
 
 namespace {
 
@@ -59,9 +60,8 @@ TEST(UserDataDir, FollowsXdgDataHomeWhenAbsoluteElseHome) {
 }
 
 TEST(UserDataDir, IsMadeWithItsParentsPrivate) {
-  std::string tmpl = (fs::temp_directory_path() / "orvi-datadir-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const fs::path dir = fs::path(tmpl) / "share" / "orvi";
+  const testfiles::TempDir tmp("orvi-datadir");
+  const fs::path dir = tmp.path / "share" / "orvi";
   std::string error;
   ASSERT_TRUE(app::makeDataDir(dir.string(), error)) << error;
   for (const fs::path& p : {dir, dir.parent_path()}) {
@@ -71,7 +71,7 @@ TEST(UserDataDir, IsMadeWithItsParentsPrivate) {
   }
   EXPECT_TRUE(app::makeDataDir(dir.string(), error));  // already there
   // A file in the way is reported, not taken for the directory.
-  const fs::path blocked = fs::path(tmpl) / "file";
+  const fs::path blocked = tmp.path / "file";
   {
     std::FILE* f = std::fopen(blocked.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -79,7 +79,6 @@ TEST(UserDataDir, IsMadeWithItsParentsPrivate) {
   }
   EXPECT_FALSE(app::makeDataDir((blocked / "orvi").string(), error));
   EXPECT_NE(error.find((blocked / "orvi").string()), std::string::npos) << error;
-  fs::remove_all(tmpl);
 }
 
 TEST(UserDataDir, AskedByUserDataUnlessADataDirIsGiven) {

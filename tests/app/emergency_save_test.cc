@@ -9,6 +9,7 @@
 #include "app/registers.h"
 #include "app/startup.h"
 #include "store/runtime_error.h"
+#include "support/files.h"
 
 namespace {
 
@@ -27,9 +28,8 @@ class EmergencySave : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EmergencySave, SavesChangedRegistersExceptTheFailedOne) {
   const Case& c = GetParam();
-  std::string tmpl = (fs::temp_directory_path() / "orvi-emergency-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path dir = tmpl;
+  const testfiles::TempDir tmp("orvi-emergency");
+  const fs::path& dir = tmp.path;
   EXPECT_EXIT(
       {
         app::Registers regs(dir.string());
@@ -48,7 +48,6 @@ TEST_P(EmergencySave, SavesChangedRegistersExceptTheFailedOne) {
   EXPECT_EQ(fs::file_size(dir / "tutor.dat"), c.tutorBytes);
   EXPECT_EQ(fs::file_size(dir / "alumnos.dat"), c.alumnoBytes);
   EXPECT_EQ(fs::file_size(dir / "asesor.dat"), 0u);
-  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmergencySave,

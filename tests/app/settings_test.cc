@@ -9,18 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "orvi-app-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    path = tmpl;
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
+struct TempDir : testfiles::TempDir {
+  TempDir() : testfiles::TempDir("orvi-app") {}
 };
 
 TEST(Settings, TypablePasswords) {

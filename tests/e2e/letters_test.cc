@@ -52,8 +52,7 @@ TEST(LettersE2E, SpanishLettersTypedWithEs) {
             std::string::npos);
   EXPECT_NE(printout.find("Atencion: \u00E1\u00F3\u00FA\r\n"), std::string::npos);
   // The export in UTF-8.
-  RunResult csv = runCommand(
-      std::string(ORVI_BINARY) + " export mentores --data-dir " + d.data().string(), d.root());
+  RunResult csv = orvi(d, "export mentores");
   EXPECT_NE(csv.out.find("981H2005,Mar\u00EDa,Pe\u00F1a,\u00D1u\u00E9\u00C9\u00DC\u00FC,,,"
                          "\u00E1\u00F3\u00FA,\r\n"),
             std::string::npos)
@@ -92,9 +91,7 @@ TEST(LettersE2E, AnUnknownValueStopsBeforeTouchingData) {
   EXPECT_NE(r.err.find("letters is ascii or es"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(d.file("alumnos.dat")));
   writeFile(d.root() / "m.csv", "matricula\r\n");
-  r = runCommand(std::string(ORVI_BINARY) + " import mentores " + (d.root() / "m.csv").string() +
-                     " --data-dir " + d.data().string(),
-                 d.root());
+  r = orvi(d, "import mentores " + (d.root() / "m.csv").string());
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("letters is ascii or es"), std::string::npos) << r.err;
 }

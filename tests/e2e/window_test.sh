@@ -28,27 +28,16 @@ fail() {
   exit 1
 }
 
-# A free display: Xvfb picks it and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" \
-  >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display=""
-for _ in $(seq 1 100); do
-  display=$(head -n 1 "$scratch/display" 2>/dev/null)
-  [ -n "$display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$display"
+# A free display, and the data directory with the password set, as the
+# benchmarks make them.
+. "$(dirname "$0")/../../bench/lib.sh"
+start_xvfb "$scratch" 1920x1080x24 || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # A sanitized build reports what libdbus keeps past SDL_Quit; not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 data="$scratch/data"
-mkdir -p "$data"
-printf 'clave1\nclave1\n' | "$orvi" --set-password --data-dir "$data" >/dev/null 2>&1 ||
-  fail "--set-password failed"
+make_data_dir "$orvi" "$data" 2>/dev/null || fail "--set-password failed"
 
 # Sends the window a close request, as a window manager's close button does.
 close_window() {

@@ -19,12 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::DataDir;
+using e2e::orvi;
 
 const std::string kOrvi = ORVI_BINARY;
-
-e2e::RunResult orvi(const DataDir& d, const std::string& args) {
-  return e2e::runCommand(kOrvi + " " + args + " --data-dir " + d.data().string(), d.root());
-}
 
 AlumnoRec alumno(const char* matricula, const char* nombre, uint8_t sexo) {
   AlumnoRec r{};

@@ -15,6 +15,7 @@
 
 #include "platform/fonts.h"
 #include "support/fake_backend.h"
+#include "support/files.h"
 
 namespace {
 
@@ -48,11 +49,6 @@ Box inkBox() {
     }
   }
   return b;
-}
-
-std::string makeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "orvi_gfx_XXXXXX").string();
-  return mkdtemp(tmpl.data()) ? tmpl : std::string();
 }
 
 class GraphicsTest : public ::testing::Test {
@@ -445,7 +441,8 @@ TEST_F(GraphicsTest, ScreenshotIsAnRgbPngInTheVgaPaletteWithTheBackground) {
   gfx::cleardevice();
   gfx::setfillstyle(gfx::kSolidFill, gfx::kBlue);
   gfx::bar(10, 10, 19, 19);
-  std::string dir = makeTempDir();
+  const testfiles::TempDir tmp("orvi_gfx");
+  const std::string dir = tmp.path.string();
   std::string path = dir + "/shot.png";
   ASSERT_TRUE(gfx::writeScreenshot(path));
 
@@ -467,11 +464,11 @@ TEST_F(GraphicsTest, ScreenshotIsAnRgbPngInTheVgaPaletteWithTheBackground) {
   EXPECT_EQ(at(15, 15), (std::vector<int>{0x00, 0x00, 0xAA}));
 
   EXPECT_FALSE(gfx::writeScreenshot(dir + "/no/such/dir/shot.png"));
-  fs::remove_all(dir);
 }
 
 TEST(GraphicsFontsTest, MissingStrokedFontFallsBackToTheDefaultFontAtSizeOne) {
-  std::string dir = makeTempDir();
+  const testfiles::TempDir tmp("orvi_gfx");
+  const std::string dir = tmp.path.string();
   for (const char* file : {"cp865-8x8.psf", "lat1u-08.psf"}) {
     fs::copy_file(fs::path(ORVI_TEST_BGI_DIR) / file, fs::path(dir) / file);
   }
@@ -486,17 +483,16 @@ TEST(GraphicsFontsTest, MissingStrokedFontFallsBackToTheDefaultFontAtSizeOne) {
   EXPECT_EQ(snapshot(), expected);
   EXPECT_EQ(gfx::textwidth("Salir"), 40);
   EXPECT_EQ(gfx::drawState().font, gfx::kTriplexFont);
-  fs::remove_all(dir);
 }
 
 TEST(GraphicsStartTest, WithoutTheDefaultFontTheFirstDrawingEndsTheProgram) {
-  std::string dir = makeTempDir();
+  const testfiles::TempDir tmp("orvi_gfx");
+  const std::string dir = tmp.path.string();
   EXPECT_FALSE(gfx::initForTests(dir.c_str()));
   EXPECT_FALSE(gfx::graphicsActive());
   EXPECT_EXIT(gfx::cleardevice(), ::testing::ExitedWithCode(1),
               "^BGI Error: Graphics not initialized \\(use InitGraph\\)\n$");
   EXPECT_EXIT(gfx::setcolor(1), ::testing::ExitedWithCode(1), "Graphics not initialized");
-  fs::remove_all(dir);
 }
 
 TEST(GraphicsStartTest, FontsAreLookedUpAsGivenThenBesideTheProgramThenInstalled) {

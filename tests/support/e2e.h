@@ -53,22 +53,13 @@ inline RunResult runCommand(const std::string& command, const fs::path& scratch)
 class DataDir {
  public:
   explicit DataDir(bool withPassword = true) {
-    std::string tmpl = (fs::temp_directory_path() / "orvi-e2e-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-    root_ = tmpl;
     fs::create_directories(data());
     if (withPassword) fs::copy_file(passwordConf(), data() / "orvi.conf");
   }
-  ~DataDir() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
 
-  fs::path root() const { return root_; }
-  fs::path data() const { return root_ / "data"; }
-  fs::path shots() const { return root_ / "shots"; }
+  fs::path root() const { return tmp_.path; }
+  fs::path data() const { return root() / "data"; }
+  fs::path shots() const { return root() / "shots"; }
   fs::path file(const std::string& name) const { return data() / name; }
   std::string read(const std::string& name) const { return readFile(file(name)); }
   void write(const std::string& name, std::string_view bytes) const {
@@ -78,12 +69,12 @@ class DataDir {
   // Runs orvi headless on the key script; extra arguments go last.
   RunResult run(std::string_view script, const std::string& today = "2002-03-05",
                 const std::string& extra = "") const {
-    writeFile(root_ / "keys.txt", script);
+    writeFile(root() / "keys.txt", script);
     fs::create_directories(shots());
     std::string cmd = std::string(ORVI_BINARY) + " --headless --data-dir " + data().string() +
-                      " --keys " + (root_ / "keys.txt").string() + " --shots " + shots().string() +
+                      " --keys " + (root() / "keys.txt").string() + " --shots " + shots().string() +
                       " --today " + today + " " + extra;
-    return runCommand(cmd, root_);
+    return runCommand(cmd, root());
   }
 
  private:
@@ -113,8 +104,14 @@ class DataDir {
     return conf.dir / "orvi.conf";
   }
 
-  fs::path root_;
+  testfiles::TempDir tmp_{"orvi-e2e"};
 };
+
+// Runs orvi with `args` on the directory's data, --data-dir last.
+inline RunResult orvi(const DataDir& d, const std::string& args) {
+  return runCommand(std::string(ORVI_BINARY) + " " + args + " --data-dir " + d.data().string(),
+                    d.root());
+}
 
 // What setting a password leaves in orvi.conf: a private file that holds its
 // hashes and none of its typed, lower-case or upper-case forms in clear.

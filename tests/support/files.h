@@ -1,6 +1,10 @@
-// Whole files in and out, for tests that look at bytes on disk.
+// Whole files in and out, and a scratch directory, for tests that look at
+// bytes on disk.
 #pragma once
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,5 +24,23 @@ inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// A fresh directory under the temporary directory, named PREFIX-XXXXXX and
+// removed with everything in it when the object goes.
+struct TempDir {
+  explicit TempDir(std::string_view prefix) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
+    if (mkdtemp(tmpl.data()) == nullptr) std::abort();
+    path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::filesystem::path path;
+};
 
 }  // namespace testfiles
