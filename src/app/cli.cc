@@ -75,13 +75,10 @@ struct Parser {
                  "set the administrator's password (1 to 6 letters, digits, blanks or /)")
         ->disable_flag_override();
 
-    exportCmd = app.add_subcommand(
-        "export",
+    exportCmd = registerCommand(
+        app, cl, "export",
         "write a register to standard output or a file, in the listing's order (newest first): "
         "CSV (UTF-8, choice fields also as their labels) or an XLSX spreadsheet");
-    exportCmd->formatter(app.get_formatter());
-    exportCmd->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
-    registerOption(*exportCmd, cl);
     exportCmd->add_option("--format", cl.format, "csv (the default) or xlsx")
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"csv", "xlsx"}));
@@ -90,13 +87,10 @@ struct Parser {
         ->check(kNonEmpty);
     dataDirOption(*exportCmd, cl);
 
-    importCmd = app.add_subcommand(
-        "import",
+    importCmd = registerCommand(
+        app, cl, "import",
         "add the rows of a CSV file (the export's columns, in any order) to a register, as the "
         "ALTAS screen would: every value checked, all rows or none");
-    importCmd->formatter(app.get_formatter());
-    importCmd->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
-    registerOption(*importCmd, cl);
     importCmd->add_option("FILE", cl.inputFile, "the CSV file")->required()->check(kNonEmpty);
     dataDirOption(*importCmd, cl);
     importCmd->add_flag("--dry-run", cl.dryRun, "check the file and report, store nothing")
@@ -114,10 +108,17 @@ struct Parser {
         ->disable_flag_override();
   }
 
-  static void registerOption(CLI::App& a, CommandLine& cl) {
-    a.add_option("REGISTER", cl.registerName, "alumnos, mentores, tutores or asesores")
+  // A subcommand that works on one register: its help laid out like the
+  // program's, and the register it names first.
+  static CLI::App* registerCommand(CLI::App& app, CommandLine& cl, const char* name,
+                                   const char* description) {
+    CLI::App* a = app.add_subcommand(name, description);
+    a->formatter(app.get_formatter());
+    a->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    a->add_option("REGISTER", cl.registerName, "alumnos, mentores, tutores or asesores")
         ->required()
         ->check(CLI::IsMember(kRegisterNames));
+    return a;
   }
 };
 

@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::string_view kNewLabel = "Nuevo password:";
 constexpr std::string_view kAgainLabel = "Repita password:";
-constexpr int kLabelRight = 172;  // "Password:" at x 100, nine 8-pixel characters
-constexpr int kLabelY = 385;
 constexpr int kCharWidth = 8;
+constexpr int kLabelRight = kPasswordLabelX + static_cast<int>(kPasswordLabel.size()) * kCharWidth;
+constexpr int kLabelY = kPasswordLabelY;
 
 const ui::HelpTopic kNewPasswordHelp = {{{20,
                                           "Elija la contrase\xA4"
@@ -47,7 +47,6 @@ bool askOnce(std::string_view label, std::string& typed) {
 }  // namespace
 
 bool chooseFirstPassword(std::string& password) {
-  gfx::cleardevice();
   drawTitleScreen();
   ui::drawStatusBar();
   ui::drawKeyHints(true, true, false, false);

@@ -244,6 +244,32 @@ static int runExchangeProgram(char** argv) {
   return kUsageExit;
 }
 
+// The first start's password, chosen on the title screen and saved in
+// orvi.conf. kGoOn when it was; otherwise the graphics are closed again and
+// the program's exit code is returned.
+static int choosePasswordOnScreen(const CommandLine& cl, platform::Backend& backend, Settings& s) {
+  startGraphics(backend);
+  std::string password;
+  int done = kGoOn;
+  try {
+    if (!chooseFirstPassword(password)) done = 0;
+  } catch (const platform::QuitRequested& quit) {
+    done = quit.exitCode();
+  }
+  std::string failure;
+  if (done == kGoOn) {
+    setPassword(s, password);
+    setCurrentSettings(s);
+    if (saveSettings(cl.dataDir, s)) return kGoOn;
+    failure = "orvi: cannot write " + cl.dataDir + "/orvi.conf";
+    done = kUsageExit;
+  }
+  gfx::closegraph();
+  platform::setBackend(nullptr);
+  if (!failure.empty()) say(failure);
+  return done;
+}
+
 int runProgram(const CommandLine& cl) {
   // A bad key script is refused before anything is touched.
   std::optional<platform::KeyScript> script;
@@ -263,14 +289,13 @@ int runProgram(const CommandLine& cl) {
 
   // What the program creates in the data directory is shared like the data
   // files there; temporary files a killed run left are removed under the lock.
-  store::useModeOfDataFiles(cl.dataDir,
-                            {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
+  const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
+  store::useModeOfDataFiles(cl.dataDir, dataFiles);
   if (!store::lockDataDir(cl.dataDir, message)) {
     say(message);
     return kUsageExit;
   }
-  store::removeStaleTempFiles(cl.dataDir,
-                              {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName});
+  store::removeStaleTempFiles(cl.dataDir, dataFiles);
 
   Settings s;
   if (!readSettings(cl.dataDir, s, message)) {
@@ -301,27 +326,7 @@ int runProgram(const CommandLine& cl) {
   std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
   platform::setBackend(backend.get());
   if (chooseOnScreen) {
-    startGraphics(*backend);
-    std::string password;
-    try {
-      if (!chooseFirstPassword(password)) {
-        gfx::closegraph();
-        platform::setBackend(nullptr);
-        return 0;
-      }
-    } catch (const platform::QuitRequested& quit) {
-      gfx::closegraph();
-      platform::setBackend(nullptr);
-      return quit.exitCode();
-    }
-    setPassword(s, password);
-    setCurrentSettings(s);
-    if (!saveSettings(cl.dataDir, s)) {
-      gfx::closegraph();
-      platform::setBackend(nullptr);
-      say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
-      return kUsageExit;
-    }
+    if (int done = choosePasswordOnScreen(cl, *backend, s); done != kGoOn) return done;
   }
 
   printer::openStream(cl.dataDir, s.printer, printClock(cl));

@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/editors.h"
 
 namespace app {
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kMaxPasswordChars = 6;
 constexpr unsigned kBlinkMs = 50;
-constexpr char kCursor[] = "\xB3";     // thin vertical bar
 constexpr char kFullBlock[] = "\xDB";  // wipes one character cell on white
 constexpr int kCharWidth = 8;
 
@@ -58,7 +58,7 @@ void drawTitleScreen() {
   gfx::outtextxy(60, 310, "Mirabeto");
   gfx::setcolor(gfx::kBlue);
   gfx::settextstyle(gfx::kDefaultFont, 0, 0);
-  gfx::outtextxy(100, 385, "Password:");
+  gfx::outtextxy(kPasswordLabelX, kPasswordLabelY, kPasswordLabel);
 }
 
 std::string typePassword(int16_t x, int16_t y, uint8_t& passwordKey) {
@@ -67,14 +67,8 @@ std::string typePassword(int16_t x, int16_t y, uint8_t& passwordKey) {
   int cx = x;
   gfx::setcolor(gfx::kDarkGrey);
   do {
-    // Blink until a key is waiting: 50 ms shown, 50 ms hidden. A key cuts
-    // the blink short and finds the cursor hidden.
-    do {
-      drawGlyph(cx, y, gfx::kDarkGrey, kCursor);
-      const bool keyCame = platform::waitForKey(kBlinkMs);
-      drawGlyph(cx, y, gfx::kWhite, kCursor);
-      if (!keyCame) platform::waitForKey(kBlinkMs);
-    } while (!platform::keyPressed());
+    // Blink until a key is waiting: 50 ms shown, 50 ms hidden.
+    ui::blinkCursorUntilKey(cx, y, kBlinkMs);
 
     passwordKey = platform::readKey();
     if (passwordKey == keys::kBackspace) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ui/widgets.h"
 
@@ -16,6 +17,10 @@ extern const ui::HelpTopic kPasswordHelp;
 // Title texts on the light-grey background under the banner, and the
 // "Password:" label.
 void drawTitleScreen();
+
+// The "Password:" label, in the 8 x 8 font, left of the field.
+inline constexpr std::string_view kPasswordLabel = "Password:";
+inline constexpr int kPasswordLabelX = 100, kPasswordLabelY = 385;
 
 // The password field's input box and where its first character goes.
 inline constexpr int kPasswordBoxX = 175, kPasswordBoxY = 380, kPasswordBoxChars = 8;

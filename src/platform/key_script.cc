@@ -226,7 +226,7 @@ bool loadKeyScript(const std::string& path, KeyScript& out, std::string& error) 
   };
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return refuse(errno);
-  struct stat st;
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);

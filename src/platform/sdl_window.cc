@@ -203,6 +203,15 @@ int dropStrayWakeup(Display* d, XErrorEvent* e) {
   if (e->request_code == kXSendEventRequest && e->error_code == BadWindow) return 0;
   return previousXErrorHandler != nullptr ? previousXErrorHandler(d, e) : 0;
 }
+
+// The X display and window behind `window`; null away from X11.
+Display* x11Of(SDL_Window* window, ::Window& w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  w = info.info.x11.window;
+  return info.info.x11.display;
+}
 #endif
 
 // Has the display fill the window rectangles `rects` (frame pixels, the
@@ -211,11 +220,9 @@ int dropStrayWakeup(Display* d, XErrorEvent* e) {
 bool fillOnDisplay(SDL_Window* window, uint32_t pixel, const std::vector<gfx::Rect>& rects,
                    int scale) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* d = info.info.x11.display;
-  const ::Window w = info.info.x11.window;
+  ::Window w = 0;
+  Display* d = x11Of(window, w);
+  if (d == nullptr) return false;
   std::vector<XRectangle> xr;
   for (const gfx::Rect& r : rects) {
     xr.push_back({static_cast<short>(r.x * scale), static_cast<short>(r.y * scale),
@@ -351,10 +358,9 @@ namespace {
 // screen is trusted.
 bool windowManagerDoesFullScreen(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-  Display* d = info.info.x11.display;
+  ::Window w = 0;
+  Display* d = x11Of(window, w);
+  if (d == nullptr) return true;
   const ::Window root = DefaultRootWindow(d);
   // Up to `max` items of a list property of 32-bit values; how many came.
   auto read = [&](::Window w, const char* name, Atom type, unsigned long* out,

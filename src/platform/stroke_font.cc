@@ -399,10 +399,15 @@ Placement place(const StrokeCell& cell, const StrokeGlyph& g, double pen, double
   return p;
 }
 
+// A character drawn on its own is one cell of fixed-pitch text.
+bool isPitched(const StrokeCell& cell, std::string_view text) {
+  return text.size() == 1 && cell.pitchWidth > 0;
+}
+
 }  // namespace
 
 int StrokeFont::width(std::string_view text, double sx) const {
-  const bool pitched = text.size() == 1 && cell_.pitchWidth > 0;
+  const bool pitched = isPitched(cell_, text);
   double pen = 0;
   for (char c : text)
     pen += place(cell_, glyphs_[static_cast<uint8_t>(c)], pen, sx, pitched).advance;
@@ -413,8 +418,7 @@ void StrokeFont::render(std::string_view text, int x, int y, double sx, double s
                         const Segment& segment, const Fill& fill) const {
   double pen = x;
   std::vector<int> xs, ys;
-  // A character drawn on its own is one cell of fixed-pitch text.
-  const bool pitched = text.size() == 1 && cell_.pitchWidth > 0;
+  const bool pitched = isPitched(cell_, text);
   for (char c : text) {
     const StrokeGlyph& g = glyphs_[static_cast<uint8_t>(c)];
     const Placement at = place(cell_, g, pen, sx, pitched);

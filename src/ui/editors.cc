@@ -36,19 +36,17 @@ void drawChar(int x, int y, char c) {
 // which on the white input box is invisible. A key cuts it short, so that
 // typing never waits for the blink; the key then finds the cursor white, as
 // at the end of every cycle.
-void blinkCycle(int pen, int y) {
+void blinkCycle(int pen, int y, unsigned stepMs = kBlinkStepMs) {
   gfx::setcolor(gfx::kDarkGrey);
   gfx::outtextxy(pen, y, kCursor);
-  const bool keyCame = platform::waitForKey(kBlinkStepMs);
+  const bool keyCame = platform::waitForKey(stepMs);
   gfx::setcolor(gfx::kWhite);
   gfx::outtextxy(pen, y, kCursor);
-  if (!keyCame) platform::waitForKey(kBlinkStepMs);
+  if (!keyCame) platform::waitForKey(stepMs);
 }
 
 void blinkUntilKey(int pen, int y) {
-  do {
-    blinkCycle(pen, y);
-  } while (!platform::keyPressed());
+  blinkCursorUntilKey(pen, y, kBlinkStepMs);
 }
 
 void erase(int pen, int y) {
@@ -74,6 +72,12 @@ void drawPitched(int x, int y, std::string_view text, int pitch) {
 }
 
 }  // namespace
+
+void blinkCursorUntilKey(int x, int y, unsigned stepMs) {
+  do {
+    blinkCycle(x, y, stepMs);
+  } while (!platform::keyPressed());
+}
 
 void setLetters(rules::Letters letters) {
   gLetters = letters;

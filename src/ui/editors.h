@@ -26,6 +26,11 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
 
 }  // namespace detail
 
+// The editors' cursor, a thin bar at (x, y) in the current text style on a
+// white input box: dark grey for stepMs, then white for stepMs, over and over
+// until a key is waiting; a key cuts a blink short and finds it white.
+void blinkCursorUntilKey(int x, int y, unsigned stepMs);
+
 // Which letters the letter and text editors take (the `letters` setting);
 // kAscii until start-up sets it.
 void setLetters(rules::Letters letters);
