@@ -9,17 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 n="${1:-1000000}"
 adds="${2:-2000}"
-cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
-cmake --build build-bench --target store_bench orvi >build-bench/build.log 2>&1 || {
-  cat build-bench/build.log
-  exit 1
-}
+. bench/lib.sh
+build_bench store_bench orvi
 orvi="${ORVI:-build-bench/orvi}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 runs=5
 build-bench/bench/store_bench gen "$work/alumnos.dat" "$n" distinct
-. bench/lib.sh
 make_data_dir "$orvi" "$work/data"
 
 # Typed matriculas (the editor places the "H"): two digits, 1 or 2, 1 or 2,
@@ -35,8 +31,6 @@ print("".join(out))
 EOF
 printf 'clave1{Enter}{Right}{Enter}{Enter}{Esc}{Esc}' >"$work/none.keys"
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 run() {
   cp "$work/alumnos.dat" "$work/data/alumnos.dat"
   local t

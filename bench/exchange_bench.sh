@@ -8,11 +8,8 @@
 # Usage: bench/exchange_bench.sh [WORK_DIR]   (builds into build-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
-cmake --build build-bench --target exchange_bench orvi >build-bench/build.log 2>&1 || {
-  cat build-bench/build.log
-  exit 1
-}
+. bench/lib.sh
+build_bench exchange_bench orvi
 orvi=$PWD/build-bench/orvi
 bench=$PWD/build-bench/bench/exchange_bench
 work="${1:-$(mktemp -d)}"

@@ -5,9 +5,6 @@
 # Usage: bench/journal_bench.sh   (builds into build-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
-cmake --build build-bench --target journal_bench >build-bench/build.log 2>&1 || {
-  cat build-bench/build.log
-  exit 1
-}
+. bench/lib.sh
+build_bench journal_bench
 build-bench/bench/journal_bench "$@"

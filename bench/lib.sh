@@ -1,5 +1,21 @@
-# Shared by the benchmark scripts (sourced): a data directory with the
-# password set, and Xvfb on a free display.
+# Shared by the benchmark scripts (sourced from the top of the tree): the
+# benchmark build, a data directory with the password set, Xvfb on a free
+# display, and the timing helpers.
+
+# build_bench TARGET...: configures build-bench/ (the program's own
+# optimisation, RelWithDebInfo -O2) and builds the targets; on failure shows
+# the build log and exits.
+build_bench() {
+  cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
+  cmake --build build-bench --target "$@" >build-bench/build.log 2>&1 || {
+    cat build-bench/build.log
+    exit 1
+  }
+}
+
+# now: the time in seconds; median: the median of the numbers on stdin.
+now() { date +%s.%N; }
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
 # make_data_dir ORVI DIR: DIR with the password "clave1".
 make_data_dir() {

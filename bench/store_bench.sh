@@ -6,12 +6,8 @@
 # Usage: bench/store_bench.sh [WORK_DIR]   (builds into build-bench/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The same optimisation as the program's own build (RelWithDebInfo, -O2).
-cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
-cmake --build build-bench --target store_bench orvi >build-bench/build.log 2>&1 || {
-  cat build-bench/build.log
-  exit 1
-}
+. bench/lib.sh
+build_bench store_bench orvi
 bench=build-bench/bench/store_bench
 work="${1:-$(mktemp -d)}"
 mkdir -p "$work"
@@ -20,8 +16,6 @@ runs=9
 "$bench" gen "$file" 100000
 bytes=$(stat -c %s "$file")
 
-now() { date +%s.%N; }
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { awk -v k="$1" '$1==k {print $2}'; }
 
 cat "$file" >/dev/null  # warm the page cache for every reader alike
@@ -35,8 +29,8 @@ for _ in $(seq $runs); do
 done
 
 # A whole headless run (start-up, load of all four registers, {quit}, saves).
-data="$work/data"; mkdir -p "$data"
-printf 'x\nx\n' | build-bench/orvi --set-password --data-dir "$data"
+data="$work/data"
+make_data_dir build-bench/orvi "$data"
 cp "$file" "$data/alumnos.dat"
 printf '{quit}' >"$work/keys.txt"
 for _ in $(seq $runs); do

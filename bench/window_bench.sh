@@ -9,11 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-21}"
-cmake -S . -B build-bench -G Ninja -DORVI_BENCH=ON -DORVI_TESTS=OFF >/dev/null
-cmake --build build-bench --target window_bench sdl_minimal orvi >build-bench/build.log 2>&1 || {
-  cat build-bench/build.log
-  exit 1
-}
+. bench/lib.sh
+build_bench window_bench sdl_minimal orvi
 orvi="${ORVI:-build-bench/orvi}"
 driver=build-bench/bench/window_bench
 minimal=build-bench/bench/sdl_minimal
@@ -26,12 +23,10 @@ cleanup() {
 }
 trap cleanup EXIT
 # The screen of the real-window test: orvi opens at 2x on it.
-. bench/lib.sh
 start_xvfb "$work" 1920x1080x24
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 make_data_dir "$orvi" "$work/data"
 
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 ms() { awk '/first frame/ {print $3}'; }
 
 # First frame, run by run in turn so that all see the same machine. The

@@ -39,7 +39,7 @@ class TextPrinter : public Printer {
  public:
   void printLine(std::string_view line) override {
     beginText();
-    buffer_ += cp437::toUtf8(line);
+    cp437::appendUtf8(buffer_, line);
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushAt) flush();
   }
