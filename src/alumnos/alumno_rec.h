@@ -29,6 +29,13 @@ struct AlumnoRec {
   uint8_t links[8] = {};  // next and prev on disk; always written as zeros
 
   const ShortString<8>& key() const { return matricula; }
+  // What the search finds a student by, besides the matricula.
+  template <typename Words>
+  void searchWords(Words& w) const {
+    w.surnames(apellidoPaterno.view());
+    w.surnames(apellidoMaterno.view());
+    w.givenNames(nombre.view());
+  }
 };
 
 static_assert(sizeof(AlumnoRec) == 364);

@@ -18,6 +18,13 @@ struct MentorRec {
   uint8_t links[8] = {};
 
   const ShortString<8>& key() const { return matricula; }
+  // What the search finds a mentor by, besides the matricula.
+  template <typename Words>
+  void searchWords(Words& w) const {
+    w.surnames(apellidoPaterno.view());
+    w.surnames(apellidoMaterno.view());
+    w.givenNames(nombre.view());
+  }
 };
 
 static_assert(sizeof(MentorRec) == 114);

@@ -15,6 +15,12 @@ struct TutorRec {
   uint8_t links[8] = {};
 
   const ShortString<13>& key() const { return rfc; }
+  // What the search finds a teacher by, besides the R.F.C.: the name is
+  // one field, written given name first.
+  template <typename Words>
+  void searchWords(Words& w) const {
+    w.fullName(nombre.view());
+  }
 };
 
 struct AsesorRec {
@@ -25,6 +31,12 @@ struct AsesorRec {
   uint8_t links[8] = {};
 
   const ShortString<13>& key() const { return rfc; }
+  // What the search finds a teacher by, besides the R.F.C.: the name is
+  // one field, written given name first.
+  template <typename Words>
+  void searchWords(Words& w) const {
+    w.fullName(nombre.view());
+  }
 };
 
 static_assert(sizeof(TutorRec) == 88);

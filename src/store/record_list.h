@@ -2,7 +2,8 @@
 // records were appended. The list owns its records; a record found or
 // appended stays valid until it is unlinked. Every walk goes from last along
 // prev. The record's own 8 link bytes stay zero; the links live beside it.
-// An index by key beside the list finds what that walk finds, without it.
+// An index by key beside the list finds what that walk finds, without it;
+// a search index beside it holds every record's folded key and words.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 
 #include "store/key_index.h"
 #include "store/node_pool.h"
+#include "store/search_index.h"
 
 // Told of each change a list goes through after loading, and of each save
 // of its file: the change journal listens here.
@@ -69,7 +71,10 @@ class RecordList {
   // the rest. One run at a time.
   Rec* reserveRun(std::size_t most, std::size_t& count);
   // A load that knows how many records come makes room in the index at once.
-  void reserveIndex(std::size_t records) { index_.reserve(records); }
+  void reserveIndex(std::size_t records) {
+    index_.reserve(records);
+    search_.reserve(records);
+  }
   void commitRun(Rec* run, std::size_t count, std::size_t filled);
 
   // Takes r out of the list and releases it; r is not valid afterwards.
@@ -89,6 +94,7 @@ class RecordList {
       links(l.next).prev = l.prev;
     }
     index_.remove(r);
+    search_.remove(r);
     freeRecord(r);
     changed_ = true;
   }
@@ -122,9 +128,13 @@ class RecordList {
   bool changed() const { return changed_; }
   void recordChanged(const Rec& r) {
     changed_ = true;
+    search_.changed(&r);
     if (observer_ != nullptr) observer_->changedInPlace(r);
   }
   void markSaved() { changed_ = false; }
+
+  // Every record's folded key and words, in the list's order.
+  const store::SearchIndex& searchIndex() const { return search_; }
 
   // At most one; not owned. Loading and clear() tell it nothing.
   void setObserver(ListObserver<Rec>* observer) { observer_ = observer; }
@@ -148,6 +158,7 @@ class RecordList {
     }
     last_ = r;
     index_.addLast(r);
+    search_.addLast(r);
   }
 
 #ifdef ORVI_POOL_PER_BLOCK
@@ -187,6 +198,7 @@ class RecordList {
   Rec* first_ = nullptr;
   Rec* last_ = nullptr;
   store::KeyIndex<Rec> index_;
+  store::SearchIndex search_;
   bool changed_ = false;
   ListObserver<Rec>* observer_ = nullptr;
 };
@@ -222,6 +234,7 @@ void RecordList<Rec>::clear() {
   }
   first_ = last_ = nullptr;
   index_.clear();
+  search_.clear();
 }
 
 #else
@@ -248,6 +261,7 @@ void RecordList<Rec>::clear() {
   pool_.releaseAll();
   first_ = last_ = nullptr;
   index_.clear();
+  search_.clear();
 }
 
 #endif

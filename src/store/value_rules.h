@@ -139,6 +139,32 @@ constexpr bool dateAccepts(int pos, uint8_t c, const char* filled) {
   }
 }
 
+// --- Folding for the search ---------------------------------------------------
+
+// A character as the search compares it: capitals as small letters, the
+// accented letters of code page 437 as their plain letter (a acute and
+// a diaeresis as "a", n tilde as "n", C cedilla as "c"), every control
+// character as a blank. Everything else stays as it is.
+constexpr uint8_t foldChar(uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A' + 'a');
+  if (c < ' ') return ' ';
+  if (c < 0x80 || c > 0xA5) return c;
+  // 0x80 to 0xA5: the accented letters; ae, AE (0x91, 0x92) and the five
+  // currency signs (0x9B to 0x9F) fold to themselves.
+  constexpr char kPlain[] =
+      "cueaaaaceeeiiiaae\x91\x92ooouuyou\x9B\x9C\x9D\x9E\x9F"
+      "aiounn";
+  return static_cast<uint8_t>(kPlain[c - 0x80]);
+}
+// The whole text folded, character by character.
+inline std::string fold(std::string_view text) {
+  std::string out(text.size(), ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out[i] = static_cast<char>(foldChar(static_cast<uint8_t>(text[i])));
+  }
+  return out;
+}
+
 // --- Whole values ------------------------------------------------------------
 
 // What a field of a record holds, for the import's checks.

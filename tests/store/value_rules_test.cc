@@ -95,3 +95,33 @@ TEST(ValueRulesTest, ChoicesFromNoneToTheLastOption) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ValueRulesTest, FoldingDropsCaseAndAccents) {
+  struct FoldCase {
+    std::string_view text, folded;
+  };
+  const FoldCase cases[] = {
+      {"Pe\xA4"
+       "a",
+       "pena"},  // n tilde
+      {"PE\xA5"
+       "A",
+       "pena"},             // capital N tilde
+      {"Jos\x82", "jose"},  // e acute
+      {"\x90"
+       "RIKA",
+       "erika"},                               // capital E acute
+      {"\xA0\xA1\xA2\xA3\x81\x9A", "aiouuu"},  // a i o u acute, u and U diaeresis
+      {"\x80\x87", "cc"},                      // C and c cedilla
+      {"981H2005", "981h2005"},                // digits stay
+      {"a\tb\x01", "a b "},                    // controls become blanks
+      {"\x9B\xB3\xDB", "\x9B\xB3\xDB"},        // signs and box pieces stay
+  };
+  for (const FoldCase& c : cases) {
+    EXPECT_EQ(rules::fold(c.text), c.folded) << c.text;
+  }
+}
+
+}  // namespace
