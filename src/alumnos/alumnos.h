@@ -20,6 +20,9 @@ void altasAlumno(AlumnoList& list);
 void bajasAlumno(AlumnoList& list);
 void modificacionesAlumno(AlumnoList& list);
 void consultasAlumno(const AlumnoList& list);
+// rec on the form as CONSULTAS ALUMNO shows a found student, for a screen
+// that found it some other way; waits for nothing.
+void showConsultaAlumno(const AlumnoRec& rec);
 // Saves the register to its file, then pages through it read from the file.
 void listadoAlumnos(store::RecordFile& file, AlumnoList& list);
 // Prints start and every record before it (along prev).

@@ -82,6 +82,11 @@ void modificacionesAlumno(AlumnoList& list) {
   }
 }
 
+void showConsultaAlumno(const AlumnoRec& rec) {
+  drawAlumnoForm(rec, true);
+  ui::drawCenteredTitle(kTitleY, "CONSULTAS ALUMNO");
+}
+
 void consultasAlumno(const AlumnoList& list) {
   ui::clearWorkArea();
   uint8_t key = 0;

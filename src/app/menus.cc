@@ -9,6 +9,7 @@
 #include "app/about.h"
 #include "app/registers.h"
 #include "mentores/mentores.h"
+#include "overview/buscar.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "profesores/profesores.h"
@@ -199,6 +200,29 @@ bool closes(uint8_t key) {
   return key == keys::kEnter || key == keys::kEsc;
 }
 
+// The overview screens every menu opens by keys it has no other use for:
+// F3 or Ctrl+F for BUSCAR. The menus read an extended key as 0 and then its
+// code, and compare the code alone, so a code counts only right after a 0.
+class OverviewKeys {
+ public:
+  // True when key (the menu loop's latest) opened a screen, which has been
+  // left again: the caller draws what it needs again.
+  bool opened(uint8_t key) {
+    const bool extended = afterZero_;
+    afterZero_ = key == keys::kExtended && !extended;
+    if (key == keys::kCtrlF || (extended && key == kF3)) {
+      const Registers& r = registers();
+      overview::buscar({r.alumnos, r.mentores, r.tutores, r.asesores});
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr uint8_t kF3 = keys::kF1 + 2;
+  bool afterZero_ = false;
+};
+
 }  // namespace
 
 void mainMenu() {
@@ -219,9 +243,15 @@ void mainMenu() {
     ui::clearWorkArea();
     ui::drawKeyHints(true, true, true, false);
     gfx::settextstyle(gfx::kSmallFont, 0, 5);
+    OverviewKeys overview;
     do {
       paintMenu(kBarEntries, kBarLook, 0, 0, previous, current);
       key = platform::readKey();
+      if (overview.opened(key)) {
+        ui::clearWorkArea();
+        ui::drawKeyHints(true, true, true, false);
+        continue;
+      }
       moveHighlight(key, keys::kLeft, keys::kRight, kBarCount, previous, current);
     } while (!closes(key));
 
@@ -267,9 +297,12 @@ void profesorMenu() {
   for (const MenuEntry& e : kProfesorEntries) gfx::outtextxy(e.labelX, e.labelY, e.label);
 
   uint8_t key = 0;
+  OverviewKeys overview;
   do {
     paintMenu(kProfesorEntries, kProfesorLook, 0, 0, previous, current);
     key = platform::readKey();
+    // Leaving an overview screen leaves to the menu bar.
+    if (overview.opened(key)) key = keys::kEsc;
     moveHighlight(key, keys::kUp, keys::kDown, kProfesorCount, previous, current);
     if (key == keys::kEnter) {
       // The five-entry drop-down's closing key closes this one too.
@@ -291,10 +324,13 @@ void registerMenu(int16_t x, int16_t y, uint8_t reg, uint8_t& key) {
 
   int previous = 0;
   int current = 1;
+  OverviewKeys overview;
   do {
     gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
     paintMenu(kRegisterEntries, kRegisterLook, x, y, previous, current);
     key = platform::readKey();
+    // Leaving an overview screen leaves to the menu bar.
+    if (overview.opened(key)) key = keys::kEsc;
     moveHighlight(key, keys::kUp, keys::kDown, kRegisterCount, previous, current);
     if (key == keys::kEnter) runOperation(reg, current);
   } while (!closes(key));
@@ -311,9 +347,12 @@ void ayudaMenu(uint8_t& key) {
 
   // The single entry stays highlighted; keys other than Enter and Esc
   // change nothing.
+  OverviewKeys overview;
   do {
     paintEntry(kAyudaEntry, kRegisterLook, 0, 0, true);
     key = platform::readKey();
+    // Leaving an overview screen leaves to the menu bar.
+    if (overview.opened(key)) key = keys::kEsc;
   } while (!closes(key));
 
   if (key == keys::kEnter) showAbout();

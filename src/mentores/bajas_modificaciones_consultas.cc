@@ -61,6 +61,11 @@ int showAndAsk(const MentorRec& found, std::string_view title,
 
 }  // namespace
 
+void showConsultaMentor(const MentorRec& rec) {
+  drawMentorForm(rec, true);
+  ui::drawCenteredTitle(kTitleY, "CONSULTAS MENTOR");
+}
+
 void bajasMentor(MentorList& list) {
   constexpr std::string_view kTitle = "BAJAS MENTOR";
   ui::clearWorkArea();

@@ -23,6 +23,9 @@ void altasMentor(MentorList& list);
 void bajasMentor(MentorList& list);
 void modificacionesMentor(MentorList& list);
 void consultasMentor(const MentorList& list);
+// rec on the form as CONSULTAS MENTOR shows a found mentor, for a screen
+// that found it some other way; waits for nothing.
+void showConsultaMentor(const MentorRec& rec);
 // Saves the register to its file, then pages through it read from the file.
 void listadoMentores(store::RecordFile& file, MentorList& list);
 // Prints start and every record before it (along prev), nine lines each.

@@ -14,6 +14,7 @@ constexpr uint8_t kBackspace = 8;
 constexpr uint8_t kTab = 9;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEsc = 27;
+constexpr uint8_t kCtrlF = 6;  // the classic control code of Ctrl+F
 // Second bytes of extended keys.
 constexpr uint8_t kUp = 72;
 constexpr uint8_t kDown = 80;

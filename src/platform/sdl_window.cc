@@ -467,6 +467,10 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e) {
         keys_.push_back(keys::kBackspace);
       } else if (sc == SDL_SCANCODE_TAB) {
         keys_.push_back(keys::kTab);
+      } else if (sc == SDL_SCANCODE_F && (mod & KMOD_CTRL) != 0 && (mod & KMOD_ALT) == 0) {
+        // A control code, never a printable character: the text input
+        // gives no event for it.
+        keys_.push_back(keys::kCtrlF);
       } else if (uint8_t scan = extendedScan(sc, mod); scan != 0) {
         keys_.push_back(keys::kExtended);
         keys_.push_back(scan);

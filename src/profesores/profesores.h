@@ -30,6 +30,10 @@ void modificacionesTutor(TutorList& tutores);
 void modificacionesAsesor(AsesorList& asesores);
 void consultasTutor(const TutorList& tutores);
 void consultasAsesor(const AsesorList& asesores);
+// rec on the form as the CONSULTAS screen shows a found teacher, for a
+// screen that found it some other way; waits for nothing.
+void showConsultaTutor(const TutorRec& rec);
+void showConsultaAsesor(const AsesorRec& rec);
 
 // Save the register to its file, then page through it read from the file.
 void listadoTutores(store::RecordFile& file, TutorList& tutores);

@@ -177,6 +177,14 @@ void modificacionesTutor(TutorList& tutores) {
 void modificacionesAsesor(AsesorList& asesores) {
   modificaciones(asesores, kAsesorKind);
 }
+void showConsultaTutor(const TutorRec& rec) {
+  drawProfesorForm(rec, true);
+  title(kTutorKind.consultas);
+}
+void showConsultaAsesor(const AsesorRec& rec) {
+  drawProfesorForm(rec, true);
+  title(kAsesorKind.consultas);
+}
 void consultasTutor(const TutorList& tutores) {
   consultas(tutores, kTutorKind);
 }

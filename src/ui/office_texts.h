@@ -25,6 +25,29 @@ namespace ui::office {
 // Search (BUSCAR).
 // ---------------------------------------------------------------------------
 
+// The screen's title, the text box's label, the count of hits.
+inline constexpr std::string_view kSearchTitle = "BUSCAR";
+inline constexpr std::string_view kSearchLabel = "Buscar:";
+inline constexpr std::string_view kSearchOneFound = "1 encontrado";
+inline constexpr std::string_view kSearchFound = " encontrados";  // after the number
+// The results' column headers.
+inline constexpr std::string_view kSearchColRegistro = "Registro";
+inline constexpr std::string_view kSearchColClave = "Clave";
+inline constexpr std::string_view kSearchColNombre = "Nombre";
+inline constexpr std::string_view kSearchColOtro = "Carrera y semestre / Formacion";
+// The registers as the results name them.
+inline constexpr std::string_view kSearchAlumno = "Alumno";
+inline constexpr std::string_view kSearchMentor = "Mentor";
+inline constexpr std::string_view kSearchTutor = "Tutor";
+inline constexpr std::string_view kSearchAsesor = "Asesor";
+inline constexpr std::string_view kSearchSemestre = "sem. ";  // before a semester
+// The help panel while typing, and while a record is shown.
+inline constexpr std::string_view kSearchHelp1 =
+    "Escriba parte de la matricula o del R.F.C., o el principio";
+inline constexpr std::string_view kSearchHelp2 =
+    "de un nombre o apellido. Re Pag / Av Pag cambian de pagina";
+inline constexpr std::string_view kSearchShownHelp1 = "Registro de solo consulta:";
+inline constexpr std::string_view kSearchShownHelp2 = "cualquier tecla vuelve a los resultados";
 // (end of search)
 
 // ---------------------------------------------------------------------------
