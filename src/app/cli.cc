@@ -24,10 +24,13 @@ const std::map<std::string, std::string>& synopses() {
        "       orvi --set-password [--data-dir DIR | --user-data]\n"
        "       orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"
        "       orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"
+       "       orvi find TEXT... [--register REGISTER] [--format text|csv] [--data-dir DIR]\n"
        "       orvi COMMAND --help | --help | --version\n"},
       {"export",
        "usage: orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"},
       {"import", "usage: orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"},
+      {"find",
+       "usage: orvi find TEXT... [--register REGISTER] [--format text|csv] [--data-dir DIR]\n"},
   };
   return s;
 }
@@ -48,6 +51,7 @@ struct Parser {
   CLI::App app{"ORVI: the registers of the student advising programme.", "orvi"};
   CLI::App* exportCmd = nullptr;
   CLI::App* importCmd = nullptr;
+  CLI::App* findCmd = nullptr;
   std::string todayText;
   std::vector<CLI::Option*> dataDirs;  // --data-dir of the program and of each subcommand
 
@@ -95,6 +99,29 @@ struct Parser {
     dataDirOption(*importCmd, cl);
     importCmd->add_flag("--dry-run", cl.dryRun, "check the file and report, store nothing")
         ->disable_flag_override();
+    findCommand(app, cl);
+  }
+
+  // orvi find: the search of the BUSCAR screen.
+  void findCommand(CLI::App& a, CommandLine& cl) {
+    findCmd = a.add_subcommand(
+        "find",
+        "list the people of the four registers that TEXT finds, as the BUSCAR screen (F3) "
+        "does: a part of a matricula or R.F.C., or the beginnings of words of a name, case and "
+        "accents not counting; exit 1 when no one matches");
+    findCmd->formatter(a.get_formatter());
+    findCmd->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    findCmd->add_option("TEXT", cl.findWords, "the words to find, all of which must match")
+        ->required()
+        ->expected(1, 1000);
+    findCmd
+        ->add_option("--register", cl.findRegister, "only alumnos, mentores, tutores or asesores")
+        ->type_name("REGISTER")
+        ->check(CLI::IsMember(kRegisterNames));
+    findCmd->add_option("--format", cl.findFormat, "text (the default) or csv")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "csv"}));
+    dataDirOption(*findCmd, cl);
   }
 
   void dataDirOption(CLI::App& a, CommandLine& cl) {
@@ -139,6 +166,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     cl.help = true;
     const CLI::App* asked = p.exportCmd->parsed()   ? p.exportCmd
                             : p.importCmd->parsed() ? p.importCmd
+                            : p.findCmd->parsed()   ? p.findCmd
                                                     : &p.app;
     cl.helpText = asked->help();
     out = std::move(cl);
@@ -149,6 +177,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   }
   if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
   if (p.importCmd->parsed()) cl.command = CommandLine::Command::kImport;
+  if (p.findCmd->parsed()) cl.command = CommandLine::Command::kFind;
   const bool haveToday = !p.todayText.empty();
   if (haveToday) {
     cl.today = platform::parseIsoDate(p.todayText);
@@ -161,8 +190,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       (cl.headless || cl.setPassword || !cl.keysFile.empty() || !cl.shotsDir.empty() ||
        haveToday)) {
     error =
-        "--headless, --keys, --shots, --today and --set-password do not go with export or "
-        "import";
+        "--headless, --keys, --shots, --today and --set-password do not go with export, "
+        "import or find";
     return false;
   }
   if (cl.headless && cl.keysFile.empty()) {

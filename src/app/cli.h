@@ -12,7 +12,7 @@
 namespace app {
 
 struct CommandLine {
-  enum class Command { kRun, kExport, kImport };
+  enum class Command { kRun, kExport, kImport, kFind };
   Command command = Command::kRun;
   std::string dataDir = ".";
   bool userData = false;  // --user-data without --data-dir: the user's data directory
@@ -30,6 +30,10 @@ struct CommandLine {
   std::string outputFile;  // export; empty: standard output
   std::string inputFile;   // import
   bool dryRun = false;
+  // find
+  std::vector<std::string> findWords;
+  std::string findRegister;  // empty: all four
+  std::string findFormat = "text";
 };
 
 // Parses the arguments after the program name. False with a one-line

@@ -10,12 +10,23 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "exchange/exchange.h"
+#include "overview/find.h"
 
 namespace {
 
 constexpr int kUsageExit = 2;
 
+int runFind(const app::CommandLine& cl) {
+  overview::FindRequest req;
+  req.dataDir = cl.dataDir;
+  for (const std::string& w : cl.findWords) req.text += (req.text.empty() ? "" : " ") + w;
+  if (!cl.findRegister.empty()) req.reg = exchange::registerNamed(cl.findRegister);
+  req.csv = cl.findFormat == "csv";
+  return overview::findPeople(req);
+}
+
 int runExchange(const app::CommandLine& cl) {
+  if (cl.command == app::CommandLine::Command::kFind) return runFind(cl);
   std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
   if (!reg) return kUsageExit;  // the command line admits only the four names
   if (cl.command == app::CommandLine::Command::kExport) {
@@ -43,7 +54,8 @@ int main(int argc, char** argv) {
   app::CommandLine cl;
   if (int done = app::startCommandLine(argc, argv, cl); done != app::kGoOn) return done;
   if (cl.setPassword || cl.command == app::CommandLine::Command::kRun) {
-    std::fprintf(stderr, "%s runs orvi export and orvi import only\n", app::kExchangeProgram);
+    std::fprintf(stderr, "%s runs orvi export, orvi import and orvi find only\n",
+                 app::kExchangeProgram);
     return kUsageExit;
   }
   return runExchange(cl);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "overview/hit_row.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "store/search.h"
@@ -21,9 +22,6 @@ namespace {
 
 namespace keys = platform::keys;
 namespace t = ui::office;
-
-// The register a hit comes from: its place in the Search's list.
-enum Reg : uint8_t { kAlumno, kMentor, kTutor, kAsesor };
 
 constexpr int kTitleY = 86;
 constexpr int kBoxY = 108, kLabelX = 20, kBoxX = 80;
@@ -40,54 +38,6 @@ constexpr int kNameRight = kColOther - 8, kOtherRight = kPanelX2 - 4;
 std::string fitted(std::string text, int width) {
   while (!text.empty() && gfx::textwidth(text) > width) text.pop_back();
   return text;
-}
-
-// Given name(s) then surnames, blanks between the non-empty ones.
-template <std::size_t A, std::size_t B, std::size_t C>
-std::string fullName(const ShortString<A>& n, const ShortString<B>& p, const ShortString<C>& m) {
-  std::string s;
-  for (std::string_view part : {n.view(), p.view(), m.view()}) {
-    if (part.empty()) continue;
-    if (!s.empty()) s += ' ';
-    s += part;
-  }
-  return s;
-}
-
-// One result's four columns.
-struct Row {
-  std::string_view reg;
-  std::string key, name, other;
-};
-
-template <typename Rec>
-std::string careerAndSemester(const Rec& r) {
-  std::string s(ui::carrera(r.matricula));
-  if (!r.semestre.empty()) s += ", " + std::string(t::kSearchSemestre) + r.semestre.str();
-  return s;
-}
-
-Row rowOf(const store::SearchHit& h) {
-  switch (h.reg) {
-    case kAlumno: {
-      const auto& r = *static_cast<const AlumnoRec*>(h.rec);
-      return {t::kSearchAlumno, r.matricula.str(),
-              fullName(r.nombre, r.apellidoPaterno, r.apellidoMaterno), careerAndSemester(r)};
-    }
-    case kMentor: {
-      const auto& r = *static_cast<const MentorRec*>(h.rec);
-      return {t::kSearchMentor, r.matricula.str(),
-              fullName(r.nombre, r.apellidoPaterno, r.apellidoMaterno), careerAndSemester(r)};
-    }
-    case kTutor: {
-      const auto& r = *static_cast<const TutorRec*>(h.rec);
-      return {t::kSearchTutor, r.rfc.str(), r.nombre.str(), r.formacionProfesional.str()};
-    }
-    default: {
-      const auto& r = *static_cast<const AsesorRec*>(h.rec);
-      return {t::kSearchAsesor, r.rfc.str(), r.nombre.str(), r.formacionProfesional.str()};
-    }
-  }
 }
 
 void showHelp(std::string_view line1, std::string_view line2) {
@@ -147,7 +97,7 @@ void drawResults(const std::vector<store::SearchHit>& hits, std::size_t selected
       gfx::setfillstyle(gfx::kSolidFill, gfx::kBlue);
       gfx::bar(kPanelX1 + 3, y - 1, kPanelX2 - 3, y + kRowPitch - 2);
     }
-    const Row row = rowOf(hits[i]);
+    const HitRow row = hitRow(hits[i]);
     gfx::setcolor(on ? gfx::kYellow : gfx::kDarkGrey);
     gfx::outtextxy(kColReg, y, row.reg);
     gfx::setcolor(on ? gfx::kYellow : gfx::kLightGreen);
@@ -185,8 +135,7 @@ void showRecord(const store::SearchHit& h) {
 }  // namespace
 
 void buscar(const Lists& lists) {
-  store::Search search({&lists.alumnos.searchIndex(), &lists.mentores.searchIndex(),
-                        &lists.tutores.searchIndex(), &lists.asesores.searchIndex()});
+  store::Search search(searchIndexes(lists));
   std::string text;
   std::size_t selected = 0;
   bool whole = true;  // the frame too, not only what a key changes

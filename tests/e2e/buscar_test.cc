@@ -248,3 +248,70 @@ TEST(Buscar, F3AndCtrlFOpenItFromTheBarAndEveryDropDown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrviFind, TheSearchOnTheCommandLine) {
+  DataDir dir;
+  writeFixture(dir);
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"find pe mu", 0,
+       "Alumno  021H1001       Bego\u00F1a Pe\u00F1a Mu\u00F1oz                         "
+       "Informatica Administrativa, sem. 3\n"
+       "Alumno  021H1010       Ana Mu\u00F1oz Pe\u00F1a                            "
+       "Informatica Administrativa, sem. 3\n"},
+      // UTF-8 typed, accents and case not counting; a capital the data
+      // files cannot hold still finds its plain letter.
+      {"find 'PE\u00D1ALOZA'", 0,
+       "Mentor  021H1001       Luis Pe\u00F1aloza D\u00EDaz                        "
+       "Informatica Administrativa, sem. 5\n"},
+      {"find '\u00C1NA'", 0,
+       "Alumno  021H1010       Ana Mu\u00F1oz Pe\u00F1a                            "
+       "Informatica Administrativa, sem. 3\n"},
+      {"find 021H1001 --format csv", 0,
+       "registro,clave,nombre,detalle\r\n"
+       "Alumno,021H1001,Bego\u00F1a Pe\u00F1a Mu\u00F1oz,\"Informatica Administrativa, sem. 3\"\r\n"
+       "Mentor,021H1001,Luis Pe\u00F1aloza D\u00EDaz,\"Informatica Administrativa, sem. 5\"\r\n"},
+      {"find 021H1001 --register mentores --format csv", 0,
+       "registro,clave,nombre,detalle\r\n"
+       "Mentor,021H1001,Luis Pe\u00F1aloza D\u00EDaz,\"Informatica Administrativa, sem. 5\"\r\n"},
+      {"find luna --register asesores", 1, ""},
+      {"find luna", 0,
+       "Tutor   PELJ800101AB1  Jos\u00E9 Pe\u00F1a Luna                            Ingenieria\n"},
+      {"find nadie", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    RunResult r = orvi(dir, c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    if (c.exitCode == 1) {
+      EXPECT_NE(r.err.find("no one matches"), std::string::npos) << r.err;
+    }
+  }
+  // Nothing is written: the files are as the fixture left them.
+  DataDir fresh;
+  writeFixture(fresh);
+  for (const char* f : {"alumnos.dat", "mentor.dat", "tutor.dat", "asesor.dat"}) {
+    EXPECT_EQ(dir.read(f), fresh.read(f)) << f;
+  }
+}
+
+TEST(OrviFind, RefusedWhileTheDataDirectoryIsLocked) {
+  DataDir dir;
+  writeFixture(dir);
+  // flock(1) holds orvi.lock as a running program does.
+  const std::string lock = (dir.data() / "orvi.lock").string();
+  RunResult r = runCommand(
+      "flock -n " + lock + " " + ORVI_BINARY + " find pena --data-dir " + dir.data().string(),
+      dir.root());
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+}  // namespace
