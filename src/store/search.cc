@@ -19,6 +19,26 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// Whether t stands anywhere in key. Keys are a few bytes long: a plain loop
+// beats a library search's set-up.
+bool holds(std::string_view key, std::string_view t) {
+  if (t.size() > key.size()) return false;
+  for (std::size_t i = 0; i + t.size() <= key.size(); ++i) {
+    if (key[i] == t[0] && key.compare(i, t.size(), t) == 0) return true;
+  }
+  return false;
+}
+
+// Whether t begins a word: stands right after a mark.
+bool beginsAWord(std::string_view words, std::string_view t) {
+  for (std::size_t p = 0; p + t.size() < words.size(); ++p) {
+    if (isMark(words[p]) && words[p + 1] == t[0] && words.compare(p + 1, t.size(), t) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> searchTerms(std::string_view text) {
@@ -42,17 +62,7 @@ SearchGroup matchEntry(std::string_view entry, std::span<const std::string> term
   const std::string_view words = entry.substr(keyEnd);
 
   for (const std::string& t : terms) {
-    if (key.find(t) != std::string_view::npos) continue;
-    // The beginning of a word: t right after a mark.
-    bool found = false;
-    for (std::size_t p = words.find(t.front()); p != std::string_view::npos;
-         p = words.find(t.front(), p + 1)) {
-      if (isMark(words[p - 1]) && words.compare(p, t.size(), t) == 0) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return SearchGroup::kNone;
+    if (!holds(key, t) && !beginsAWord(words, t)) return SearchGroup::kNone;
   }
 
   if (terms.size() == 1 && key == terms[0]) return SearchGroup::kExactKey;
@@ -70,7 +80,10 @@ SearchGroup matchEntry(std::string_view entry, std::span<const std::string> term
 }
 
 Search::Search(std::vector<const SearchIndex*> indexes)
-    : indexes_(std::move(indexes)), lastSlots_(indexes_.size()), lastChanges_(indexes_.size(), 0) {}
+    : indexes_(std::move(indexes)),
+      last_(indexes_.size()),
+      now_(indexes_.size()),
+      lastChanges_(indexes_.size(), 0) {}
 
 void Search::run(std::string_view text) {
   const std::vector<std::string> terms = searchTerms(text);
@@ -80,35 +93,54 @@ void Search::run(std::string_view text) {
     if (indexes_[r]->changes() != lastChanges_[r]) narrowing = false;
   }
 
-  std::vector<SearchHit> groups[3];
+  // The matches of each register in its listing order, with their groups;
+  // then the hits laid out group by group. The buffers are kept from one
+  // query to the next, so a query costs no fresh memory.
+  constexpr int kGroups = 3;
+  std::vector<std::size_t> counts(kGroups * indexes_.size(), 0);
   for (std::size_t r = 0; r < indexes_.size(); ++r) {
     const SearchIndex& index = *indexes_[r];
-    std::vector<uint32_t> slots;
+    Pass& now = now_[r];
+    now.slots.clear();
+    now.groups.clear();
     auto look = [&](uint32_t i) {
-      const void* rec = index.record(i);
-      if (rec == nullptr) return;
+      if (index.record(i) == nullptr) return;
       SearchGroup g = matchEntry(index.entry(i), terms);
       if (g == SearchGroup::kNone) return;
-      slots.push_back(i);
-      groups[static_cast<int>(g) - 1].push_back({static_cast<uint8_t>(r), g, rec});
+      now.slots.push_back(i);
+      now.groups.push_back(static_cast<uint8_t>(static_cast<int>(g) - 1));
+      ++counts[static_cast<std::size_t>(static_cast<int>(g) - 1) * indexes_.size() + r];
     };
     if (terms.empty()) {
       // Nothing to find.
     } else if (narrowing) {
-      for (uint32_t i : lastSlots_[r]) look(i);
+      for (uint32_t i : last_[r].slots) look(i);
     } else {
       for (std::size_t i = index.slots(); i-- > 0;) look(static_cast<uint32_t>(i));
     }
-    lastSlots_[r] = std::move(slots);
     lastChanges_[r] = index.changes();
   }
   lastFolded_ = std::move(folded);
   // An empty text matched nothing, so it narrows nothing.
   haveLast_ = !terms.empty();
 
-  hits_.clear();
-  hits_.reserve(groups[0].size() + groups[1].size() + groups[2].size());
-  for (auto& g : groups) hits_.insert(hits_.end(), g.begin(), g.end());
+  std::size_t total = 0;
+  for (std::size_t& c : counts) {
+    const std::size_t n = c;
+    c = total;  // from here on, where the next hit of the group and register goes
+    total += n;
+  }
+  hits_.resize(total);
+  for (std::size_t r = 0; r < indexes_.size(); ++r) {
+    const Pass& now = now_[r];
+    for (std::size_t k = 0; k < now.slots.size(); ++k) {
+      const uint8_t g = now.groups[k];
+      hits_[counts[g * indexes_.size() + r]++] = {static_cast<uint8_t>(r),
+                                                  static_cast<SearchGroup>(g + 1),
+                                                  indexes_[r]->record(now.slots[k])};
+    }
+  }
+  std::swap(last_, now_);
 }
 
 }  // namespace store

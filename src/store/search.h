@@ -52,10 +52,14 @@ class Search {
  private:
   std::vector<const SearchIndex*> indexes_;
   // What the last query matched, by register: its slots, newest first,
-  // and each index's count of changes then.
+  // with their groups; and each index's count of changes then.
+  struct Pass {
+    std::vector<uint32_t> slots;
+    std::vector<uint8_t> groups;  // SearchGroup less one
+  };
   std::string lastFolded_;
   bool haveLast_ = false;
-  std::vector<std::vector<uint32_t>> lastSlots_;
+  std::vector<Pass> last_, now_;
   std::vector<uint64_t> lastChanges_;
   std::vector<SearchHit> hits_;
 };
