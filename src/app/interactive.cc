@@ -12,7 +12,7 @@
 
 namespace app {
 
-void runInteractive() {
+void runInteractive(const std::function<void()>& beforeMenus) {
   gfx::cleardevice();
   ui::drawBanner();
   drawTitleScreen();
@@ -27,6 +27,7 @@ void runInteractive() {
     ui::drawInputBox(kPasswordBoxX, kPasswordBoxY, kPasswordBoxChars);
     gfx::settextstyle(gfx::kDefaultFont, 0, 0);
     if (readPassword(kPasswordFieldX, kPasswordFieldY, passwordKey)) {
+      if (beforeMenus) beforeMenus();
       mainMenu();
       done = true;
     } else if (passwordKey == platform::keys::kEsc) {

@@ -22,6 +22,7 @@
 #include "app/data_dir.h"
 #include "app/interactive.h"
 #include "app/new_password.h"
+#include "app/register_loader.h"
 #include "app/registers.h"
 #include "app/settings.h"
 #include "platform/backend.h"
@@ -334,16 +335,23 @@ int runProgram(const CommandLine& cl) {
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  openRegisters(*regs);
-  store::setEmergencySave(emergencySave);
+  // The registers load while the title screen and the password prompt show.
+  RegisterLoader loader(*regs);
+  auto loaded = [&] {
+    loader.finish();
+    store::setEmergencySave(emergencySave);
+  };
 
   if (!gfx::graphicsActive()) startGraphics(*backend);
+  // Without a window the first drawing ends the run: the load is done by then.
+  if (!gfx::graphicsActive()) loaded();
   int exitCode = 0;
   try {
-    runInteractive();
+    runInteractive(loaded);
   } catch (const platform::QuitRequested& quit) {
     exitCode = quit.exitCode();
   }
+  loaded();
   gfx::closegraph();
 
   regs->journal.savingAll();

@@ -16,6 +16,13 @@ EmergencySave& emergencySave() {
   return save;
 }
 
+thread_local bool deferring = false;
+
+std::function<void()>& beforeReport() {
+  static std::function<void()> wait;
+  return wait;
+}
+
 bool reporting = false;  // a report is out; the emergency save is running
 int firstCode = 0;
 int stepDepth = 0;
@@ -33,7 +40,24 @@ void setEmergencySave(EmergencySave save) {
   emergencySave() = std::move(save);
 }
 
+void deferRuntimeErrorsOnThisThread() {
+  deferring = true;
+}
+
+void setBeforeReport(std::function<void()> wait) {
+  beforeReport() = std::move(wait);
+}
+
 void runtimeError(int code, const char* place, const char* failedFile) {
+  if (deferring) {
+    throw DeferredRuntimeError{code, place, failedFile != nullptr ? failedFile : ""};
+  }
+  if (beforeReport()) {
+    // Once: the wait may itself end in a report.
+    std::function<void()> wait = std::move(beforeReport());
+    beforeReport() = nullptr;
+    wait();
+  }
   if (reporting) {
     std::fprintf(stderr, "orvi: emergency save: error %d at %s\n", code, place);
     if (stepDepth > 0) throw StepFailed{};

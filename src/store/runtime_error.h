@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace store {
 
@@ -26,6 +27,21 @@ void setEmergencySave(EmergencySave save);
 // register failing does not keep the others from being saved. Returns
 // whether the step completed.
 bool emergencyStep(const std::function<void()>& step);
+
+// A thread that works for the main thread (the registers' load while the
+// title screen shows) cannot end the program: on it, runtimeError throws
+// this instead, the thread stops, and the main thread reports it with
+// runtimeError once it has waited for the thread.
+struct DeferredRuntimeError {
+  int code;
+  std::string place;
+  std::string failedFile;  // empty when no data file failed
+};
+// From here on, runtimeError on the calling thread throws DeferredRuntimeError.
+void deferRuntimeErrorsOnThisThread();
+// What the main thread's runtimeError waits for before it reports and ends
+// (a worker that still uses what ending destroys); empty for nothing.
+void setBeforeReport(std::function<void()> wait);
 
 // Makes running out of memory end the program with error 203.
 void installOutOfMemoryHandler();

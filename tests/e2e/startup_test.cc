@@ -101,6 +101,24 @@ TEST(Startup, PartialStudentRecordEndsWithError100AndTouchesNothing) {
   EXPECT_EQ(d.read("tutor.dat"), tutor);  // loaded, never rewritten
 }
 
+// The registers load while the title screen asks for the password: a load
+// error ends the run as before (its report, its exit code, nothing
+// rewritten), at the latest when the password is accepted, before any menu.
+TEST(Startup, ALoadErrorEndsTheRunBeforeTheMenusOpen) {
+  DataDir d;
+  std::string tutor = record(88, "TUTOR", 9);
+  std::string alumnos = record(364, "20021001", 4) + "x";  // 365 bytes
+  d.write("tutor.dat", tutor);
+  d.write("alumnos.dat", alumnos);
+  e2e::RunResult r = d.run("{shot title}clave1{Enter}{shot menus}{Right}{Enter}{Enter}{quit}");
+  EXPECT_EQ(r.exitCode, 100);
+  EXPECT_NE(r.err.find("Runtime error 100 at "), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(d.shots() / "title.png"));
+  EXPECT_FALSE(fs::exists(d.shots() / "menus.png"));
+  EXPECT_EQ(d.read("alumnos.dat"), alumnos);
+  EXPECT_EQ(d.read("tutor.dat"), tutor);
+}
+
 TEST(Startup, WriteFailureDuringSaveLeavesTheOldFileWhole) {
   DataDir d;
   std::string alumnos;

@@ -1,0 +1,35 @@
+// The registers' load on a thread of its own, started before the title
+// screen and waited for before the menus, so that the first frame does not
+// wait for a large register. The load itself (order, journal replay, its
+// messages) is openRegisters, unchanged.
+#pragma once
+
+#include <optional>
+#include <thread>
+
+#include "app/registers.h"
+#include "store/runtime_error.h"
+
+namespace app {
+
+class RegisterLoader {
+ public:
+  // Starts openRegisters(r). r is the loader's alone until finish().
+  explicit RegisterLoader(Registers& r);
+  ~RegisterLoader();
+  RegisterLoader(const RegisterLoader&) = delete;
+  RegisterLoader& operator=(const RegisterLoader&) = delete;
+
+  // Waits for the load. One that failed is reported here, on the calling
+  // thread, as it always was: the run-time error report and its exit code.
+  // Again after the first call, it does nothing.
+  void finish();
+
+ private:
+  void join();
+
+  std::thread thread_;
+  std::optional<store::DeferredRuntimeError> failure_;  // written by the thread
+};
+
+}  // namespace app
