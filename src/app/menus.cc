@@ -10,6 +10,7 @@
 #include "app/registers.h"
 #include "mentores/mentores.h"
 #include "overview/buscar.h"
+#include "overview/estadisticas.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "profesores/profesores.h"
@@ -201,7 +202,7 @@ bool closes(uint8_t key) {
 }
 
 // The overview screens every menu opens by keys it has no other use for:
-// F3 or Ctrl+F for BUSCAR. The menus read an extended key as 0 and then its
+// F3 or Ctrl+F for BUSCAR, F5 for ESTADISTICAS. The menus read an extended key as 0 and then its
 // code, and compare the code alone, so a code counts only right after a 0.
 class OverviewKeys {
  public:
@@ -210,16 +211,21 @@ class OverviewKeys {
   bool opened(uint8_t key) {
     const bool extended = afterZero_;
     afterZero_ = key == keys::kExtended && !extended;
-    if (key == keys::kCtrlF || (extended && key == kF3)) {
-      const Registers& r = registers();
-      overview::buscar({r.alumnos, r.mentores, r.tutores, r.asesores});
-      return true;
+    const bool search = key == keys::kCtrlF || (extended && key == kF3);
+    const bool statistics = extended && key == kF5;
+    if (!search && !statistics) return false;
+    const Registers& r = registers();
+    const overview::Lists lists{r.alumnos, r.mentores, r.tutores, r.asesores};
+    if (search) {
+      overview::buscar(lists);
+    } else {
+      overview::estadisticas(lists);
     }
-    return false;
+    return true;
   }
 
  private:
-  static constexpr uint8_t kF3 = keys::kF1 + 2;
+  static constexpr uint8_t kF3 = keys::kF1 + 2, kF5 = keys::kF1 + 4;
   bool afterZero_ = false;
 };
 

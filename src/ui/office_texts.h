@@ -54,6 +54,34 @@ inline constexpr std::string_view kSearchShownHelp2 = "cualquier tecla vuelve a 
 // Statistics (ESTADISTICAS) and the programme report.
 // ---------------------------------------------------------------------------
 
+inline constexpr std::string_view kStatsTitle = "ESTADISTICAS";
+inline constexpr std::string_view kStatsNoData = "Sin dato";
+inline constexpr std::string_view kStatsPage = "Pagina ";  // then "N de M"
+inline constexpr std::string_view kStatsOf = " de ";
+inline constexpr std::string_view kStatsTotal = "Total: ";
+inline constexpr std::string_view kStatsNone = "Ninguno";
+inline constexpr std::string_view kStatsSemestre = ", sem. ";
+inline constexpr std::string_view kStatsUnknownTutor = " (sin registro)";
+inline constexpr std::string_view kStatsNoTutor = "Sin tutor";
+// The tables, one or more pages each.
+inline constexpr std::string_view kStatsByCareer = "Alumnos por carrera y semestre";
+inline constexpr std::string_view kStatsBySexo = "Alumnos por sexo";
+inline constexpr std::string_view kStatsByNivel = "Alumnos por nivel socioeconomico";
+inline constexpr std::string_view kStatsByEstadoCivil = "Alumnos por estado civil";
+inline constexpr std::string_view kStatsByTrabaja = "Alumnos que trabajan";
+inline constexpr std::string_view kStatsByEscolaridad = "Alumnos por escolaridad";
+inline constexpr std::string_view kStatsCaseload =
+    "Alumnos de cada tutor (nombres sin registro de tutor al final)";
+inline constexpr std::string_view kStatsMentorsByCareer = "Mentores por carrera y semestre";
+inline constexpr std::string_view kStatsMentorsNotStudents =
+    "Mentores cuya matricula no esta en el registro de alumnos";
+inline constexpr std::string_view kStatsTutorsByYear = "Tutores por a\xA4o de ingreso";
+inline constexpr std::string_view kStatsAsesoresByYear = "Asesores por a\xA4o de ingreso";
+inline constexpr std::string_view kStatsRepeatedNames =
+    "El mismo nombre con dos claves en un registro";
+// The help panel.
+inline constexpr std::string_view kStatsHelp1 = "Re Pag / Av Pag cambian de pagina,";
+inline constexpr std::string_view kStatsHelp2 = "Esc vuelve al menu";
 // (end of statistics)
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,34 @@
+// ESTADISTICAS: the statistics screen reached with F5 from the menus, pages
+// of bar charts and lists of the figures of computeFigures.
+#pragma once
+
+#include "overview/buscar.h"
+#include "overview/statistics.h"
+
+namespace overview {
+
+// Returns on Esc, with the work area left for the menus to draw again.
+void estadisticas(const Lists& lists);
+
+// The pages the figures fill: a table's bars or lines, a page's worth each.
+struct Page {
+  const Table* table;
+  std::size_t first;  // its first bar or line
+  std::size_t count;
+};
+std::vector<Page> pagesOf(const Figures& f);
+
+// Where the screen draws a page's rows: row `row` (1-based) of bars and
+// of lists, the x of a bar's start, its longest length, and the x of its
+// count.
+inline constexpr std::size_t kBarsPerPage = 13, kLinesPerPage = 17;
+constexpr int statsBarRowY(int row) {
+  return 124 + 20 * (row - 1);
+}
+constexpr int statsLineRowY(int row) {
+  return 124 + 15 * (row - 1);
+}
+inline constexpr int kStatsLabelX = 16, kStatsBarX = 232, kStatsBarMost = 280;
+inline constexpr int kStatsCountX = 520;
+
+}  // namespace overview
