@@ -25,12 +25,14 @@ const std::map<std::string, std::string>& synopses() {
        "       orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"
        "       orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"
        "       orvi find TEXT... [--register REGISTER] [--format text|csv] [--data-dir DIR]\n"
+       "       orvi report [--format pdf|xlsx] [--output FILE] [--data-dir DIR]\n"
        "       orvi COMMAND --help | --help | --version\n"},
       {"export",
        "usage: orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"},
       {"import", "usage: orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"},
       {"find",
        "usage: orvi find TEXT... [--register REGISTER] [--format text|csv] [--data-dir DIR]\n"},
+      {"report", "usage: orvi report [--format pdf|xlsx] [--output FILE] [--data-dir DIR]\n"},
   };
   return s;
 }
@@ -52,6 +54,7 @@ struct Parser {
   CLI::App* exportCmd = nullptr;
   CLI::App* importCmd = nullptr;
   CLI::App* findCmd = nullptr;
+  CLI::App* reportCmd = nullptr;
   std::string todayText;
   std::vector<CLI::Option*> dataDirs;  // --data-dir of the program and of each subcommand
 
@@ -100,6 +103,27 @@ struct Parser {
     importCmd->add_flag("--dry-run", cl.dryRun, "check the file and report, store nothing")
         ->disable_flag_override();
     findCommand(app, cl);
+    reportCommand(app, cl);
+  }
+
+  // orvi report: the pages of ESTADISTICAS as a PDF or a workbook.
+  void reportCommand(CLI::App& a, CommandLine& cl) {
+    reportCmd = a.add_subcommand(
+        "report",
+        "write the programme report, the figures of the ESTADISTICAS screen (F5): a PDF with a "
+        "title page and bar charts, or an XLSX workbook with one sheet per table");
+    reportCmd->formatter(a.get_formatter());
+    reportCmd->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    reportCmd->add_option("--format", cl.reportFormat, "pdf (the default) or xlsx")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"pdf", "xlsx"}));
+    reportCmd
+        ->add_option("--output", cl.outputFile,
+                     "the file to write (default: a new file in impresiones/ in the data "
+                     "directory, named on standard error)")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    dataDirOption(*reportCmd, cl);
   }
 
   // orvi find: the search of the BUSCAR screen.
@@ -167,6 +191,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     const CLI::App* asked = p.exportCmd->parsed()   ? p.exportCmd
                             : p.importCmd->parsed() ? p.importCmd
                             : p.findCmd->parsed()   ? p.findCmd
+                            : p.reportCmd->parsed() ? p.reportCmd
                                                     : &p.app;
     cl.helpText = asked->help();
     out = std::move(cl);
@@ -178,6 +203,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
   if (p.importCmd->parsed()) cl.command = CommandLine::Command::kImport;
   if (p.findCmd->parsed()) cl.command = CommandLine::Command::kFind;
+  if (p.reportCmd->parsed()) cl.command = CommandLine::Command::kReport;
   const bool haveToday = !p.todayText.empty();
   if (haveToday) {
     cl.today = platform::parseIsoDate(p.todayText);
@@ -191,7 +217,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
        haveToday)) {
     error =
         "--headless, --keys, --shots, --today and --set-password do not go with export, "
-        "import or find";
+        "import, find or report";
     return false;
   }
   if (cl.headless && cl.keysFile.empty()) {

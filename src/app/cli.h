@@ -12,7 +12,7 @@
 namespace app {
 
 struct CommandLine {
-  enum class Command { kRun, kExport, kImport, kFind };
+  enum class Command { kRun, kExport, kImport, kFind, kReport };
   Command command = Command::kRun;
   std::string dataDir = ".";
   bool userData = false;  // --user-data without --data-dir: the user's data directory
@@ -34,6 +34,8 @@ struct CommandLine {
   std::vector<std::string> findWords;
   std::string findRegister;  // empty: all four
   std::string findFormat = "text";
+  // report (and --output)
+  std::string reportFormat = "pdf";
 };
 
 // Parses the arguments after the program name. False with a one-line

@@ -2,15 +2,25 @@
 // to (exec), with orvi's own arguments, so that the window program does not
 // load the spreadsheet and CSV libraries. It lives in libexec/orvi, not on the
 // path.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "app/settings.h"
 #include "app/startup.h"
 #include "exchange/exchange.h"
+#include "exchange/report_xlsx.h"
 #include "overview/find.h"
+#include "overview/read_registers.h"
+#include "overview/report.h"
+#include "store/i18n.h"
 
 namespace {
 
@@ -25,8 +35,64 @@ int runFind(const app::CommandLine& cl) {
   return overview::findPeople(req);
 }
 
+// Writes the workbook into fd by way of a file of its own (libxlsxwriter
+// writes to a path only).
+int copyWorkbook(int fd, const printer::ReportDocument& doc, std::string& error) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/orvi-report-XXXXXX";
+  int t = ::mkstemp(path.data());
+  if (t < 0) return errno;
+  ::close(t);
+  int err = exchange::writeReportXlsx(path, doc, error) == 0 ? 0 : EIO;
+  if (err == 0) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) err = errno;
+    char buf[1 << 16];
+    for (std::size_t n; err == 0 && (n = std::fread(buf, 1, sizeof buf, in)) > 0;) {
+      if (::write(fd, buf, n) != static_cast<ssize_t>(n)) err = errno != 0 ? errno : EIO;
+    }
+    if (in != nullptr) std::fclose(in);
+  }
+  ::unlink(path.c_str());
+  return err;
+}
+
+int runReport(const app::CommandLine& cl) {
+  overview::ReadRegisters regs;
+  if (int refused = overview::readRegisters(cl.dataDir, regs)) return refused;
+  const printer::ReportDocument doc =
+      overview::reportOf(overview::computeFigures(regs.lists()), printer::systemTime());
+  const bool xlsx = cl.reportFormat == "xlsx";
+  std::string error;
+  auto write = [&](int fd) {
+    return xlsx ? copyWorkbook(fd, doc, error) : printer::writeReportPdf(fd, doc);
+  };
+  std::string path;
+  int err = 0;
+  if (cl.outputFile.empty()) {
+    err = printer::writeNewFile(cl.dataDir + "/" + printer::kPdfDirName,
+                                overview::reportBaseName(doc.time), xlsx ? ".xlsx" : ".pdf", write,
+                                path);
+  } else {
+    path = cl.outputFile;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    err = fd < 0 ? errno : write(fd);
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0 && fd >= 0) ::unlink(path.c_str());
+  }
+  if (err != 0) {
+    std::fprintf(stderr, i18n::tr("orvi: cannot write the report %s: %s\n"), path.c_str(),
+                 error.empty() ? std::strerror(err) : error.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, i18n::tr("orvi: report written to %s\n"), path.c_str());
+  return 0;
+}
+
 int runExchange(const app::CommandLine& cl) {
   if (cl.command == app::CommandLine::Command::kFind) return runFind(cl);
+  if (cl.command == app::CommandLine::Command::kReport) return runReport(cl);
   std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
   if (!reg) return kUsageExit;  // the command line admits only the four names
   if (cl.command == app::CommandLine::Command::kExport) {
@@ -54,7 +120,7 @@ int main(int argc, char** argv) {
   app::CommandLine cl;
   if (int done = app::startCommandLine(argc, argv, cl); done != app::kGoOn) return done;
   if (cl.setPassword || cl.command == app::CommandLine::Command::kRun) {
-    std::fprintf(stderr, "%s runs orvi export, orvi import and orvi find only\n",
+    std::fprintf(stderr, "%s runs orvi export, orvi import, orvi find and orvi report only\n",
                  app::kExchangeProgram);
     return kUsageExit;
   }

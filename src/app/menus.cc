@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "profesores/profesores.h"
+#include "store/paths.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -219,7 +220,7 @@ class OverviewKeys {
     if (search) {
       overview::buscar(lists);
     } else {
-      overview::estadisticas(lists);
+      overview::estadisticas(lists, store::dirOf(r.alumnoFile.path()));
     }
     return true;
   }

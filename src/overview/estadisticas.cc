@@ -4,10 +4,15 @@
 #include "overview/estadisticas.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "overview/report.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "store/i18n.h"
 #include "ui/office_texts.h"
 #include "ui/widgets.h"
 
@@ -40,7 +45,7 @@ void drawPage(const std::vector<Page>& pages, std::size_t index) {
   const std::string pageText = std::string(t::kStatsPage) + std::to_string(index + 1) +
                                std::string(t::kStatsOf) + std::to_string(pages.size());
   gfx::outtextxy(630 - gfx::textwidth(pageText), kTableTitleY, pageText);
-  ui::drawPanel(8, 116, 632, 395, true);
+  ui::drawPanel(8, 116, 632, 380, true);
 
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
   if (tb.isList) {
@@ -74,9 +79,11 @@ void drawPage(const std::vector<Page>& pages, std::size_t index) {
   }
   gfx::setcolor(gfx::kBlue);
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
-  gfx::outtextxy(kStatsLabelX, 400, std::string(t::kStatsTotal) + std::to_string(tb.total));
+  gfx::outtextxy(kStatsLabelX, kStatsTotalY,
+                 std::string(t::kStatsTotal) + std::to_string(tb.total));
+  ui::drawButton(kStatsPrintX, kStatsPrintY, t::kStatsPrint);
   ui::showHelpLine({{{20, t::kStatsHelp1}, {20, t::kStatsHelp2}}, 2, false});
-  ui::drawKeyHints(true, false, false, false);
+  ui::drawKeyHints(true, true, false, false);
 }
 
 }  // namespace
@@ -95,7 +102,29 @@ std::vector<Page> pagesOf(const Figures& f) {
   return pages;
 }
 
-void estadisticas(const Lists& lists) {
+// Presses the button and writes the report; says where it went, or that it
+// could not be written, under the chart.
+void printReport(const Figures& figures, const std::string& dataDir) {
+  ui::pressButton(kStatsPrintX, kStatsPrintY, t::kStatsPrint);
+  std::string path;
+  const int err = writeReportPdfFile(dataDir, reportOf(figures, printer::systemTime()), path);
+  gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
+  gfx::bar(kStatsLabelX, kStatsPrintedY - 2, kStatsPrintX - 4, kStatsPrintedY + 12);
+  gfx::settextstyle(gfx::kSmallFont, 0, 4);
+  gfx::setcolor(err == 0 ? gfx::kBlue : gfx::kRed);
+  if (err == 0) {
+    gfx::outtextxy(kStatsLabelX, kStatsPrintedY,
+                   fitted(std::string(t::kStatsPrinted) + cp437::fromUtf8(path),
+                          kStatsPrintX - 8 - kStatsLabelX));
+    std::fprintf(stderr, i18n::tr("orvi: report written to %s\n"), path.c_str());
+  } else {
+    gfx::outtextxy(kStatsLabelX, kStatsPrintedY, t::kStatsNotPrinted);
+    std::fprintf(stderr, i18n::tr("orvi: cannot write the report %s: %s\n"), path.c_str(),
+                 std::strerror(err));
+  }
+}
+
+void estadisticas(const Lists& lists, const std::string& dataDir) {
   const Figures figures = computeFigures(lists);
   const std::vector<Page> pages = pagesOf(figures);
   std::size_t page = 0;
@@ -105,6 +134,7 @@ void estadisticas(const Lists& lists) {
     draw = false;
     const uint8_t key = platform::readKey();
     if (key == keys::kEsc) return;
+    if (key == keys::kEnter) printReport(figures, dataDir);
     if (key != keys::kExtended) continue;
     const uint8_t code = platform::readKey();
     if (code == keys::kPgDn && page + 1 < pages.size()) {

@@ -2,13 +2,17 @@
 // of bar charts and lists of the figures of computeFigures.
 #pragma once
 
+#include <string>
+
 #include "overview/buscar.h"
 #include "overview/statistics.h"
 
 namespace overview {
 
 // Returns on Esc, with the work area left for the menus to draw again.
-void estadisticas(const Lists& lists);
+// Enter presses "Imprimir": the programme report as a new PDF in
+// dataDir/impresiones, its path said under the chart and on standard error.
+void estadisticas(const Lists& lists, const std::string& dataDir);
 
 // The pages the figures fill: a table's bars or lines, a page's worth each.
 struct Page {
@@ -30,5 +34,8 @@ constexpr int statsLineRowY(int row) {
 }
 inline constexpr int kStatsLabelX = 16, kStatsBarX = 232, kStatsBarMost = 280;
 inline constexpr int kStatsCountX = 520;
+// The table's total, the button, and the line that says where the report went.
+inline constexpr int kStatsTotalY = 386, kStatsPrintX = 548, kStatsPrintY = 384;
+inline constexpr int kStatsPrintedY = 404;
 
 }  // namespace overview

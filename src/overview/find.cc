@@ -6,9 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/data_dir.h"
-#include "exchange/register_table.h"
 #include "overview/hit_row.h"
+#include "overview/read_registers.h"
 #include "platform/cp437.h"
 #include "store/i18n.h"
 
@@ -61,30 +60,12 @@ std::string padded(std::string_view cp437Text, std::size_t width) {
   return cp437::toUtf8(s);
 }
 
-template <typename Rec>
-void loadRegister(const std::string& dataDir, const exchange::RegisterInfo<Rec>& info,
-                  RecordList<Rec>& list) {
-  store::RecordFile file(exchange::dataPath(dataDir, info.fileName), sizeof(Rec));
-  exchange::loadIfPresent(file, list);
-}
-
 }  // namespace
 
 int findPeople(const FindRequest& req) {
-  if (int refused = exchange::takeDataDir(req.dataDir)) return refused;
-  alumnos::AlumnoList alumnos;
-  mentores::MentorList mentores;
-  profesores::TutorList tutores;
-  profesores::AsesorList asesores;
-  auto wanted = [&](exchange::Register r) { return !req.reg || *req.reg == r; };
-  if (wanted(exchange::Register::kAlumnos)) loadRegister(req.dataDir, exchange::kAlumnos, alumnos);
-  if (wanted(exchange::Register::kMentores))
-    loadRegister(req.dataDir, exchange::kMentores, mentores);
-  if (wanted(exchange::Register::kTutores)) loadRegister(req.dataDir, exchange::kTutores, tutores);
-  if (wanted(exchange::Register::kAsesores))
-    loadRegister(req.dataDir, exchange::kAsesores, asesores);
-
-  store::Search search(searchIndexes({alumnos, mentores, tutores, asesores}));
+  ReadRegisters regs;
+  if (int refused = readRegisters(req.dataDir, regs, req.reg)) return refused;
+  store::Search search(searchIndexes(regs.lists()));
   search.run(queryBytes(req.text));
   if (search.hits().empty()) {
     std::fprintf(stderr, i18n::tr("orvi: no one matches \"%s\"\n"), req.text.c_str());

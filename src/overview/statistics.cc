@@ -152,11 +152,14 @@ std::string nameKey(std::string_view name) {
   return out;
 }
 
+unsigned long long percentTenths(std::size_t count, std::size_t total) {
+  // In whole numbers: twice the tenths, plus one, halved.
+  return total == 0 ? 0 : (static_cast<unsigned long long>(count) * 2000 / total + 1) / 2;
+}
+
 std::string percentOf(std::size_t count, std::size_t total) {
   char buf[32];
-  // Tenths, rounded half up, in whole numbers.
-  const unsigned long long tenths =
-      total == 0 ? 0 : (static_cast<unsigned long long>(count) * 2000 / total + 1) / 2;
+  const unsigned long long tenths = percentTenths(count, total);
   std::snprintf(buf, sizeof buf, "%llu.%llu%%", tenths / 10, tenths % 10);
   return buf;
 }

@@ -39,7 +39,9 @@ Figures computeFigures(const Lists& lists);
 // counting, blanks between words as one.
 std::string nameKey(std::string_view name);
 
-// "12.5%" (one decimal), or "0.0%" of nothing.
+// "12.5%" (one decimal, rounded half up), or "0.0%" of nothing; and the
+// same in tenths (125).
 std::string percentOf(std::size_t count, std::size_t total);
+unsigned long long percentTenths(std::size_t count, std::size_t total);
 
 }  // namespace overview

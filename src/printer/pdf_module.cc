@@ -2,17 +2,19 @@
 // (so that a run that prints no PDF loads neither cairo nor Pango): cairo's
 // PDF surface with Pango setting the lines, in two passes (measure every
 // line, then draw the pages, so that each heading can say how many pages
-// there are).
+// there are). Also the programme report, with its bar charts.
 #include "printer/pdf_module.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "printer/pdf_printout.h"
+#include "printer/report.h"
 #include "printer/write_all.h"
 
 namespace printer {
@@ -228,8 +230,156 @@ int layOutPdf(int fd, const PdfPrintout& p) {
   return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
 }
 
+// --- The programme report ---------------------------------------------------
+
+// The bars' colours: the screen's, as the window shows them (VGA palette).
+constexpr unsigned kReportColours[] = {0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                       0xAA5500, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xAAAAAA};
+constexpr double kRowPitch = 18, kLinePitch = 14;
+constexpr double kBarX = 300, kBarMost = 160, kCountX = 470;
+
+// One page of the report: the title page (table == nullptr) or rows
+// [first, first + count) of a table.
+struct ReportPage {
+  const ReportTable* table;
+  std::size_t first, count;
+};
+
+int layOutReport(int fd, const ReportDocument& r) {
+  Sink sink{fd};
+  const Paper& paper = r.paper;
+  SurfacePtr surface(
+      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, r.title.c_str());
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
+  CairoPtr cr(cairo_create(surface.get()));
+  GPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
+  GPtr<PangoContext> contextPtr(pango_font_map_create_context(fontMap.get()));
+  PangoContext* context = contextPtr.get();
+  pango_cairo_update_context(cr.get(), context);
+  pango_cairo_context_set_resolution(context, 72);
+  GPtr<PangoLayout> layout(pango_layout_new(context));
+  FontPtr body = font(9, PANGO_WEIGHT_NORMAL);
+  if (!fontAvailable(context, body.get())) return ENOENT;
+  FontPtr bold = font(12, PANGO_WEIGHT_BOLD);
+  FontPtr big = font(20, PANGO_WEIGHT_BOLD);
+
+  // Text at (x, y), cut at `width` points when given; returns its width.
+  auto show = [&](const std::string& text, const FontPtr& f, double x, double y,
+                  double width = -1) {
+    pango_layout_set_font_description(layout.get(), f.get());
+    pango_layout_set_width(layout.get(), width < 0 ? -1 : static_cast<int>(width * PANGO_SCALE));
+    pango_layout_set_ellipsize(layout.get(),
+                               width < 0 ? PANGO_ELLIPSIZE_NONE : PANGO_ELLIPSIZE_END);
+    pango_layout_set_text(layout.get(), text.c_str(), -1);
+    cairo_move_to(cr.get(), x, y);
+    pango_cairo_show_layout(cr.get(), layout.get());
+    int w = 0, h = 0;
+    pango_layout_get_size(layout.get(), &w, &h);
+    return static_cast<double>(w) / PANGO_SCALE;
+  };
+
+  const double top = kMarginTop, bottom = paper.heightPt - kMarginBottom;
+  const double bodyTop = top + 40;
+  const auto barRows = static_cast<std::size_t>((bottom - bodyTop - 30) / kRowPitch);
+  const auto listRows = static_cast<std::size_t>((bottom - bodyTop - 30) / kLinePitch);
+  std::vector<ReportPage> pages{{nullptr, 0, 0}};
+  for (const ReportTable& t : r.tables) {
+    const std::size_t n = t.isList ? t.lines.size() : t.bars.size();
+    const std::size_t per = t.isList ? listRows : barRows;
+    std::size_t first = 0;
+    do {
+      pages.push_back({&t, first, std::min(per, n - first)});
+      first += per;
+    } while (first < n);
+  }
+
+  for (std::size_t n = 0; n < pages.size(); ++n) {
+    const ReportPage& pg = pages[n];
+    cairo_set_source_rgb(cr.get(), 0, 0, 0);
+    if (pg.table == nullptr) {
+      double y = top + 120;
+      show(r.title, big, kMarginLeft, y);
+      y += 40;
+      show(r.institution, bold, kMarginLeft, y);
+      y += 24;
+      show(twoDigits(r.time.day) + "/" + twoDigits(r.time.month) + "/" +
+               std::to_string(r.time.year) + " " + twoDigits(r.time.hour) + ":" +
+               twoDigits(r.time.minute),
+           body, kMarginLeft, y);
+      y += 40;
+      for (const auto& [name, count] : r.totals) {
+        show(name, body, kMarginLeft, y);
+        show(std::to_string(count), body, kMarginLeft + 120, y);
+        y += kRowPitch;
+      }
+    } else {
+      const ReportTable& t = *pg.table;
+      show(t.title, bold, kMarginLeft, top);
+      cairo_set_line_width(cr.get(), 0.5);
+      cairo_move_to(cr.get(), kMarginLeft, top + 20);
+      cairo_line_to(cr.get(), paper.widthPt - kMarginRight, top + 20);
+      cairo_stroke(cr.get());
+      double y = bodyTop;
+      if (t.isList) {
+        if (t.lines.empty()) show(r.noneText, body, kMarginLeft, y);
+        for (std::size_t i = pg.first; i < pg.first + pg.count; ++i) {
+          show(t.lines[i], body, kMarginLeft, y, paper.widthPt - kMarginLeft - kMarginRight);
+          y += kLinePitch;
+        }
+        if (t.lines.empty()) y += kLinePitch;
+      } else {
+        std::size_t most = 0;
+        for (const ReportBar& b : t.bars) most = std::max(most, b.count);
+        for (std::size_t i = pg.first; i < pg.first + pg.count; ++i) {
+          const ReportBar& b = t.bars[i];
+          cairo_set_source_rgb(cr.get(), 0, 0, 0);
+          show(b.label, body, kMarginLeft, y, kBarX - kMarginLeft - 8);
+          if (b.count > 0) {
+            const unsigned c = kReportColours[i % std::size(kReportColours)];
+            cairo_set_source_rgb(cr.get(), (c >> 16) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                                 (c & 0xFF) / 255.0);
+            cairo_rectangle(cr.get(), kBarX, y + 1,
+                            std::max(0.5, kBarMost * static_cast<double>(b.count) / most), 10);
+            cairo_fill(cr.get());
+          }
+          cairo_set_source_rgb(cr.get(), 0, 0, 0);
+          const double w = show(std::to_string(b.count), body, kCountX, y);
+          show(b.percent, body, std::max(kCountX + 40, kCountX + w + 8), y);
+          y += kRowPitch;
+        }
+      }
+      show(r.totalText + std::to_string(t.total), bold, kMarginLeft, y + 8);
+    }
+    const std::string pageText =
+        r.pageText + std::to_string(n + 1) + r.ofText + std::to_string(pages.size());
+    pango_layout_set_font_description(layout.get(), body.get());
+    pango_layout_set_width(layout.get(), -1);
+    pango_layout_set_text(layout.get(), pageText.c_str(), -1);
+    int w = 0, h = 0;
+    pango_layout_get_size(layout.get(), &w, &h);
+    cairo_move_to(cr.get(), paper.widthPt - kMarginRight - static_cast<double>(w) / PANGO_SCALE,
+                  bottom - 10);
+    pango_cairo_show_layout(cr.get(), layout.get());
+    cairo_show_page(cr.get());
+  }
+  layout.reset();
+  contextPtr.reset();
+  fontMap.reset();
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  cairo_status_t status = cairo_surface_status(surface.get());
+  if (sink.error != 0) return sink.error;
+  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+}
+
 }  // namespace
 }  // namespace printer
+
+extern "C" int orvi_report_write(int fd, const printer::ReportDocument* report) {
+  return printer::layOutReport(fd, *report);
+}
 
 extern "C" int orvi_pdf_write(int fd, const printer::PdfPrintout* printout) {
   return printer::layOutPdf(fd, *printout);

@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/program_files.h"
 #include "printer/pdf_module.h"
+#include "printer/report.h"
 #include "printer/write_all.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
@@ -77,6 +78,52 @@ int writePdf(int fd, const PdfPrintout& p) {
   return write == nullptr ? ENOENT : write(fd, &p);
 }
 
+int writeNewFile(const std::string& dir, const std::string& baseName, const std::string& extension,
+                 const std::function<int(int fd)>& write, std::string& path) {
+  if (::mkdir(dir.c_str(), 0777) == 0) {
+    int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return errno;
+    store::shareNewFile(d, store::dirOf(dir));
+    ::close(d);
+  } else {
+    struct stat st {};
+    if (errno != EEXIST) return errno;
+    if (::stat(dir.c_str(), &st) != 0) return errno;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  }
+  // The name is taken first, so that no later file can have it.
+  const std::string base = dir + "/" + baseName;
+  for (int n = 1;; ++n) {
+    path = base;
+    if (n > 1) path.append("-").append(std::to_string(n));
+    path.append(extension);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  const std::string part = path + ".part";
+  int err = 0;
+  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    err = errno;
+  } else {
+    // Shared like the data files; the rename carries this over to the name.
+    store::shareNewFile(fd, dir);
+    err = write(fd);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(part.c_str(), path.c_str()) != 0) err = errno;
+  }
+  if (err != 0) {
+    ::unlink(part.c_str());
+    ::unlink(path.c_str());
+  }
+  return err;
+}
+
 namespace {
 
 class PdfPrinter : public Printer {
@@ -106,48 +153,9 @@ class PdfPrinter : public Printer {
  private:
   // Returns 0 or the error number; on failure leaves no file behind.
   int writeFile(std::string& path) {
-    if (::mkdir(dir_.c_str(), 0777) == 0) {
-      int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir < 0) return errno;
-      store::shareNewFile(dir, store::dirOf(dir_));
-      ::close(dir);
-    } else {
-      struct stat st {};
-      if (errno != EEXIST) return errno;
-      if (::stat(dir_.c_str(), &st) != 0) return errno;
-      if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    }
-    // The name is taken first, so that no later printout can have it.
-    const std::string base = dir_ + "/" + pdfBaseName(printout_.registerName, printout_.time);
-    for (int n = 1;; ++n) {
-      path = base;
-      if (n > 1) path.append("-").append(std::to_string(n));
-      path.append(".pdf");
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        ::close(fd);
-        break;
-      }
-      if (errno != EEXIST) return errno;
-    }
-    const std::string part = path + ".part";
-    int err = 0;
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      err = errno;
-    } else {
-      // Shared like the data files; the rename carries this over to the name.
-      store::shareNewFile(fd, dir_);
-      err = writePdf(fd, printout_);
-      if (err == 0 && ::fsync(fd) != 0) err = errno;
-      if (::close(fd) != 0 && err == 0) err = errno;
-      if (err == 0 && ::rename(part.c_str(), path.c_str()) != 0) err = errno;
-    }
-    if (err != 0) {
-      ::unlink(part.c_str());
-      ::unlink(path.c_str());
-    }
-    return err;
+    return writeNewFile(
+        dir_, pdfBaseName(printout_.registerName, printout_.time), ".pdf",
+        [&](int fd) { return writePdf(fd, printout_); }, path);
   }
 
   std::string dir_;

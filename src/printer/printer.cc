@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kDefaultPrinterFile = "LPT1.txt";
 constexpr const char* kPdfSetting = "pdf";
-constexpr const char* kPdfDir = "impresiones";  // in the data directory
+constexpr const char* kPdfDir = kPdfDirName;
 constexpr std::size_t kFlushAt = 64 * 1024;
 
 // Text printouts: CP437 lines as UTF-8 with CR LF, written to fd_ in large

@@ -24,6 +24,10 @@ class Printer {
   virtual void endPrintout() = 0;
 };
 
+// Where `printer = pdf` puts its printouts, in the data directory; the
+// programme report goes there too.
+inline constexpr const char* kPdfDirName = "impresiones";
+
 // Local date and time of a printout, for PDF names and headings.
 struct PrintTime {
   int year = 2000, month = 1, day = 1;  // month 1..12

@@ -79,9 +79,23 @@ inline constexpr std::string_view kStatsTutorsByYear = "Tutores por a\xA4o de in
 inline constexpr std::string_view kStatsAsesoresByYear = "Asesores por a\xA4o de ingreso";
 inline constexpr std::string_view kStatsRepeatedNames =
     "El mismo nombre con dos claves en un registro";
-// The help panel.
-inline constexpr std::string_view kStatsHelp1 = "Re Pag / Av Pag cambian de pagina,";
-inline constexpr std::string_view kStatsHelp2 = "Esc vuelve al menu";
+// The help panel, the button, and what it did.
+inline constexpr std::string_view kStatsHelp1 = "Re Pag / Av Pag cambian de pagina, Enter";
+inline constexpr std::string_view kStatsHelp2 = "imprime el informe (PDF), Esc vuelve al menu";
+inline constexpr std::string_view kStatsPrint = "Imprimir";
+inline constexpr std::string_view kStatsPrinted = "Informe escrito en ";  // then the path
+inline constexpr std::string_view kStatsNotPrinted = "No se pudo escribir el informe";
+// The programme report (PDF and workbook).
+inline constexpr std::string_view kReportTitle = "Informe del programa de asesoria";
+inline constexpr std::string_view kReportAlumnos = "Alumnos";
+inline constexpr std::string_view kReportMentores = "Mentores";
+inline constexpr std::string_view kReportTutores = "Tutores";
+inline constexpr std::string_view kReportAsesores = "Asesores";
+inline constexpr std::string_view kReportLabel = "Concepto";  // workbook headers
+inline constexpr std::string_view kReportCount = "Cantidad";
+inline constexpr std::string_view kReportPercent = "Porcentaje";
+inline constexpr std::string_view kReportSummary = "Resumen";
+inline constexpr std::string_view kReportFileBase = "informe";  // informe-YYYY-MM-DD-HHMMSS
 // (end of statistics)
 
 // ---------------------------------------------------------------------------

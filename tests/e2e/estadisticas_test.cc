@@ -17,6 +17,7 @@
 
 #include "platform/graphics.h"
 #include "support/e2e_registers.h"
+#include "support/pdf_text.h"
 
 namespace {
 
@@ -257,7 +258,8 @@ TEST(Estadisticas, EveryPageShowsTheCountsTheFilesHold) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
     const auto shot = readShot(d.shots() / ("p" + std::to_string(p) + ".png"));
     const Expected& e = pages[p];
-    expectShown(shot, overview::kStatsLabelX, 400, "Total: " + std::to_string(e.total), gfx::kBlue);
+    expectShown(shot, overview::kStatsLabelX, overview::kStatsTotalY,
+                "Total: " + std::to_string(e.total), gfx::kBlue);
     for (std::size_t i = 0; i < e.counts.size(); ++i) {
       expectShown(shot, overview::kStatsCountX, overview::statsBarRowY(static_cast<int>(i) + 1),
                   std::to_string(e.counts[i]) + "  " + percent(e.counts[i], e.total), gfx::kBlue);
@@ -269,6 +271,114 @@ TEST(Estadisticas, EveryPageShowsTheCountsTheFilesHold) {
   }
   EXPECT_EQ(readShot(d.shots() / "last.png"),
             readShot(d.shots() / ("p" + std::to_string(pages.size() - 1) + ".png")));
+}
+
+}  // namespace
+
+namespace {
+
+// A page's lines that hold more than blanks, squeezed, each ended by "\n".
+std::string squeezedPage(const std::string& page) {
+  std::string out;
+  for (const std::string& line : pdf_text::textLines(page)) out += line + "\n";
+  return out;
+}
+
+// The text of a sheet's cell (its <v>), or "" when it has none.
+std::string cellValue(const std::string& sheetXml, const std::string& ref) {
+  const std::size_t at = sheetXml.find("r=\"" + ref + "\"");
+  if (at == std::string::npos) return "";
+  const std::size_t end = sheetXml.find("</c>", at);
+  const std::size_t v = sheetXml.find("<v>", at);
+  if (v == std::string::npos || v > end) return "";
+  return sheetXml.substr(v + 3, sheetXml.find("</v>", v) - v - 3);
+}
+
+TEST(Estadisticas, TheReportsPdfAndWorkbookHoldTheScreensNumbers) {
+  DataDir d;
+  writeFixture(d);
+  const std::vector<Expected> pages = expectedPages(d);
+  const fs::path pdf = d.root() / "informe.pdf";
+  const fs::path xlsx = d.root() / "informe.xlsx";
+  RunResult r = orvi(d, "report --output " + pdf.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("report written to " + pdf.string()), std::string::npos) << r.err;
+  r = orvi(d, "report --format xlsx --output " + xlsx.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  // The PDF: a title page with the totals, then one page per table here.
+  const std::vector<std::string> text = pdf_text::pagesOf(pdf);
+  ASSERT_EQ(text.size(), pages.size() + 1);
+  for (const char* line : {"Alumnos 6", "Mentores 3", "Tutores 3", "Asesores 2"}) {
+    EXPECT_NE(squeezedPage(text[0]).find(line), std::string::npos) << line;
+  }
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 2));
+    const std::string page = squeezedPage(text[p + 1]);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < pages[p].counts.size(); ++i) {
+      const std::string want = " " + std::to_string(pages[p].counts[i]) + " " +
+                               percent(pages[p].counts[i], pages[p].total) + "\n";
+      at = page.find(want, at);
+      EXPECT_NE(at, std::string::npos) << want << " in\n" << page;
+      if (at == std::string::npos) break;
+    }
+    for (const std::string& line : pages[p].lines) {
+      EXPECT_NE(page.find(pdf_text::squeezed(line)), std::string::npos) << line;
+    }
+    EXPECT_NE(page.find("Total: " + std::to_string(pages[p].total)), std::string::npos);
+    EXPECT_NE(
+        page.find("Pagina " + std::to_string(p + 2) + " de " + std::to_string(pages.size() + 1)),
+        std::string::npos);
+  }
+
+  // The workbook: the summary sheet, then a sheet per table with its counts
+  // in column B and percentages (fractions) in column C from row 3.
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    SCOPED_TRACE("sheet " + std::to_string(p + 2));
+    RunResult sheet = runCommand(
+        "unzip -p " + xlsx.string() + " xl/worksheets/sheet" + std::to_string(p + 2) + ".xml",
+        d.root());
+    ASSERT_EQ(sheet.exitCode, 0);
+    const Expected& e = pages[p];
+    for (std::size_t i = 0; i < e.counts.size(); ++i) {
+      const std::string row = std::to_string(i + 3);
+      EXPECT_EQ(cellValue(sheet.out, "B" + row), std::to_string(e.counts[i])) << row;
+      const double fraction = std::stod(percent(e.counts[i], e.total)) / 100;
+      EXPECT_NEAR(std::stod(cellValue(sheet.out, "C" + row) + "0"), fraction, 1e-9) << row;
+    }
+    const std::size_t totalRow = 3 + (e.isList ? e.lines.size() : e.counts.size()) + 1;
+    EXPECT_EQ(cellValue(sheet.out, "B" + std::to_string(totalRow)), std::to_string(e.total));
+  }
+}
+
+TEST(Estadisticas, ImprimirWritesTheSameReportIntoImpresiones) {
+  DataDir d;
+  writeFixture(d);
+  RunResult r = d.run(login() + "{F5}{Enter}{shot printed}{Esc}{Esc}");
+  expectCleanRun(r);
+  std::vector<fs::path> written;
+  for (const auto& e : fs::directory_iterator(d.file("impresiones"))) written.push_back(e.path());
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].extension(), ".pdf");
+  EXPECT_NE(r.err.find("report written to " + written[0].string()), std::string::npos) << r.err;
+  // The same pages as the command's report of the same data, but for the
+  // title page's date and time.
+  DataDir same;
+  writeFixture(same);
+  const fs::path pdf = same.root() / "informe.pdf";
+  ASSERT_EQ(orvi(same, "report --output " + pdf.string()).exitCode, 0);
+  std::vector<std::string> a = pdf_text::pagesOf(written[0]), b = pdf_text::pagesOf(pdf);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_FALSE(a.empty());
+  for (std::size_t p = 1; p < a.size(); ++p) EXPECT_EQ(a[p], b[p]) << "page " << p + 1;
+  // The screen says where the report went.
+  ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
+  const auto shot = readShot(d.shots() / "printed.png");
+  TextCheck said = checkText(shot, overview::kStatsLabelX, overview::kStatsPrintedY,
+                             "Informe escrito en " + d.data().string().substr(0, 20), gfx::kBlue);
+  EXPECT_GT(said.lit, 0);
+  EXPECT_EQ(said.wrong, 0);
 }
 
 }  // namespace
