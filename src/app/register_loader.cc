@@ -9,6 +9,11 @@ RegisterLoader::RegisterLoader(Registers& r) {
     store::deferRuntimeErrorsOnThisThread();
     try {
       openRegisters(r);
+      // The search indexes too, so that the first search need not wait.
+      r.tutores.searchIndex();
+      r.asesores.searchIndex();
+      r.mentores.searchIndex();
+      r.alumnos.searchIndex();
     } catch (const store::DeferredRuntimeError& e) {
       failure_ = e;
     }

@@ -3,7 +3,8 @@
 // appended stays valid until it is unlinked. Every walk goes from last along
 // prev. The record's own 8 link bytes stay zero; the links live beside it.
 // An index by key beside the list finds what that walk finds, without it;
-// a search index beside it holds every record's folded key and words.
+// a search index beside it, made at its first use and kept from then on,
+// holds every record's folded key and words.
 #pragma once
 
 #include <cstddef>
@@ -71,10 +72,7 @@ class RecordList {
   // the rest. One run at a time.
   Rec* reserveRun(std::size_t most, std::size_t& count);
   // A load that knows how many records come makes room in the index at once.
-  void reserveIndex(std::size_t records) {
-    index_.reserve(records);
-    search_.reserve(records);
-  }
+  void reserveIndex(std::size_t records) { index_.reserve(records); }
   void commitRun(Rec* run, std::size_t count, std::size_t filled);
 
   // Takes r out of the list and releases it; r is not valid afterwards.
@@ -94,7 +92,8 @@ class RecordList {
       links(l.next).prev = l.prev;
     }
     index_.remove(r);
-    search_.remove(r);
+    --count_;
+    if (searching_) search_.remove(r);
     freeRecord(r);
     changed_ = true;
   }
@@ -128,13 +127,22 @@ class RecordList {
   bool changed() const { return changed_; }
   void recordChanged(const Rec& r) {
     changed_ = true;
-    search_.changed(&r);
+    if (searching_) search_.changed(&r);
     if (observer_ != nullptr) observer_->changedInPlace(r);
   }
   void markSaved() { changed_ = false; }
 
-  // Every record's folded key and words, in the list's order.
-  const store::SearchIndex& searchIndex() const { return search_; }
+  // Every record's folded key and words, in the list's order. Made at the
+  // first call (a program that never searches, such as the export, never
+  // pays for it) and kept up from then on with every change.
+  const store::SearchIndex& searchIndex() const {
+    if (!searching_) {
+      search_.reserve(count_);
+      for (Rec* r = first_; r != nullptr; r = links(r).next) search_.addLast(r);
+      searching_ = true;
+    }
+    return search_;
+  }
 
   // At most one; not owned. Loading and clear() tell it nothing.
   void setObserver(ListObserver<Rec>* observer) { observer_ = observer; }
@@ -158,7 +166,8 @@ class RecordList {
     }
     last_ = r;
     index_.addLast(r);
-    search_.addLast(r);
+    ++count_;
+    if (searching_) search_.addLast(r);
   }
 
 #ifdef ORVI_POOL_PER_BLOCK
@@ -198,7 +207,9 @@ class RecordList {
   Rec* first_ = nullptr;
   Rec* last_ = nullptr;
   store::KeyIndex<Rec> index_;
-  store::SearchIndex search_;
+  std::size_t count_ = 0;  // records linked
+  mutable store::SearchIndex search_;
+  mutable bool searching_ = false;
   bool changed_ = false;
   ListObserver<Rec>* observer_ = nullptr;
 };
@@ -234,7 +245,9 @@ void RecordList<Rec>::clear() {
   }
   first_ = last_ = nullptr;
   index_.clear();
+  count_ = 0;
   search_.clear();
+  searching_ = false;
 }
 
 #else
@@ -261,7 +274,9 @@ void RecordList<Rec>::clear() {
   pool_.releaseAll();
   first_ = last_ = nullptr;
   index_.clear();
+  count_ = 0;
   search_.clear();
+  searching_ = false;
 }
 
 #endif

@@ -55,6 +55,11 @@ std::vector<std::string> searchTerms(std::string_view text) {
 }
 
 SearchGroup matchEntry(std::string_view entry, std::span<const std::string> terms) {
+  return matchEntry(entry, wordStarts(entry), terms);
+}
+
+SearchGroup matchEntry(std::string_view entry, uint32_t starts,
+                       std::span<const std::string> terms) {
   if (terms.empty()) return SearchGroup::kNone;
   std::size_t keyEnd = 0;
   while (keyEnd < entry.size() && !isMark(entry[keyEnd])) ++keyEnd;
@@ -62,7 +67,12 @@ SearchGroup matchEntry(std::string_view entry, std::span<const std::string> term
   const std::string_view words = entry.substr(keyEnd);
 
   for (const std::string& t : terms) {
-    if (!holds(key, t) && !beginsAWord(words, t)) return SearchGroup::kNone;
+    if (holds(key, t)) continue;
+    const uint32_t bit = initialBit(t[0]);
+    if ((starts & bit) == 0) return SearchGroup::kNone;
+    // One letter a to z: its bit alone says a word begins with it.
+    const bool exact = t.size() == 1 && t[0] >= 'a' && t[0] <= 'z';
+    if (!exact && !beginsAWord(words, t)) return SearchGroup::kNone;
   }
 
   if (terms.size() == 1 && key == terms[0]) return SearchGroup::kExactKey;
@@ -105,7 +115,7 @@ void Search::run(std::string_view text) {
     now.groups.clear();
     auto look = [&](uint32_t i) {
       if (index.record(i) == nullptr) return;
-      SearchGroup g = matchEntry(index.entry(i), terms);
+      SearchGroup g = matchEntry(index.entry(i), index.starts(i), terms);
       if (g == SearchGroup::kNone) return;
       now.slots.push_back(i);
       now.groups.push_back(static_cast<uint8_t>(static_cast<int>(g) - 1));

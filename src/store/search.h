@@ -28,6 +28,9 @@ std::vector<std::string> searchTerms(std::string_view text);
 // How entry (SearchWords::text) matches the terms: each term a part of the
 // key or the beginning of a word of the name, all terms matching.
 SearchGroup matchEntry(std::string_view entry, std::span<const std::string> terms);
+// The same, told the entry's wordStarts, which spares looking through the
+// words for a term no word can begin.
+SearchGroup matchEntry(std::string_view entry, uint32_t starts, std::span<const std::string> terms);
 
 struct SearchHit {
   uint8_t reg;  // the index's place in the list the search was made with

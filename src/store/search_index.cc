@@ -15,28 +15,48 @@ namespace {
 // (no record's fields come near that).
 constexpr std::size_t kMostEntry = 255;
 
+bool isMark(char c) {
+  return c == kSurnameMark || c == kGivenMark;
+}
+
 }  // namespace
 
+uint32_t wordStarts(std::string_view entry) {
+  uint32_t mask = 0;
+  for (std::size_t i = 0; i + 1 < entry.size(); ++i) {
+    if (isMark(entry[i])) mask |= initialBit(entry[i + 1]);
+  }
+  return mask;
+}
+
 void SearchWords::key(std::string_view k) {
-  for (char c : k) text_.push_back(static_cast<char>(rules::foldChar(static_cast<uint8_t>(c))));
+  const std::size_t at = text_.size();
+  text_.resize(at + k.size());
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    text_[at + i] = static_cast<char>(rules::kFoldTable.of[static_cast<uint8_t>(k[i])]);
+  }
 }
 
 void SearchWords::words(std::string_view text, char firstMark, char restMark) {
+  // At most a mark for every character and the character.
+  std::size_t at = text_.size();
+  text_.resize(at + 2 * text.size());
   bool inWord = false;
   bool first = true;
   for (char raw : text) {
-    char c = static_cast<char>(rules::foldChar(static_cast<uint8_t>(raw)));
+    const char c = static_cast<char>(rules::kFoldTable.of[static_cast<uint8_t>(raw)]);
     if (c == ' ') {
       inWord = false;
       continue;
     }
     if (!inWord) {
-      text_.push_back(first ? firstMark : restMark);
+      text_[at++] = first ? firstMark : restMark;
       first = false;
       inWord = true;
     }
-    text_.push_back(c);
+    text_[at++] = c;
   }
+  text_.resize(at);
 }
 
 uint32_t SearchIndex::keep(std::string_view entry) {
@@ -57,6 +77,7 @@ uint32_t SearchIndex::keep(std::string_view entry) {
 
 void SearchIndex::add(const void* r, std::string_view entry) {
   offs_.push_back(keep(entry));
+  starts_.push_back(wordStarts(entry));
   recs_.push_back(r);
   ++changes_;
 }
@@ -75,6 +96,7 @@ void SearchIndex::update(const void* r, std::string_view entry) {
   if (i == recs_.size()) return;
   liveBytes_ -= 1 + this->entry(i).size();
   offs_[i] = keep(entry);
+  starts_[i] = wordStarts(entry);
   ++changes_;
   if (storedBytes_ > 2 * liveBytes_ + kBlockBytes) pack();
 }
@@ -97,15 +119,19 @@ void SearchIndex::pack() {
   oldOffs.swap(offs_);
   std::vector<const void*> oldRecs;
   oldRecs.swap(recs_);
+  std::vector<uint32_t> oldStarts;
+  oldStarts.swap(starts_);
   used_ = kBlockBytes;
   storedBytes_ = liveBytes_ = 0;
   dead_ = 0;
   recs_.reserve(oldRecs.size());
   offs_.reserve(oldRecs.size());
+  starts_.reserve(oldRecs.size());
   for (std::size_t i = 0; i < oldRecs.size(); ++i) {
     if (oldRecs[i] == nullptr) continue;
     const char* p = oldBlocks[oldOffs[i] >> kOffsetBits].get() + (oldOffs[i] & kOffsetMask);
     offs_.push_back(keep(std::string_view(p + 1, static_cast<uint8_t>(*p))));
+    starts_.push_back(oldStarts[i]);
     recs_.push_back(oldRecs[i]);
   }
   ++changes_;
@@ -114,6 +140,7 @@ void SearchIndex::pack() {
 void SearchIndex::reserve(std::size_t more) {
   recs_.reserve(recs_.size() + more);
   offs_.reserve(offs_.size() + more);
+  starts_.reserve(starts_.size() + more);
 }
 
 void SearchIndex::clear() {
@@ -121,6 +148,7 @@ void SearchIndex::clear() {
   blocks_.shrink_to_fit();
   recs_ = {};
   offs_ = {};
+  starts_ = {};
   used_ = kBlockBytes;
   dead_ = liveBytes_ = storedBytes_ = 0;
   ++changes_;

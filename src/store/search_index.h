@@ -18,6 +18,17 @@ namespace store {
 inline constexpr char kSurnameMark = 1;
 inline constexpr char kGivenMark = 2;
 
+// The bit of the letters a word may begin with in an entry's mask of word
+// beginnings: a to z one each (so a set bit says such a word is there),
+// digits and everything else sharing the last six.
+constexpr uint32_t initialBit(char c) {
+  const auto u = static_cast<uint8_t>(c);
+  if (u >= 'a' && u <= 'z') return uint32_t{1} << (u - 'a');
+  return uint32_t{1} << (26 + u % 6);
+}
+// The mask of the beginnings of an entry's words.
+uint32_t wordStarts(std::string_view entry);
+
 // What a record gives the index, each part folded (rules::fold): its key,
 // then its words, each marked as a surname or a given name. A record type
 // names its words with a member `void searchWords(SearchWords&) const`.
@@ -67,6 +78,8 @@ class SearchIndex {
   std::size_t slots() const { return recs_.size(); }
   // The record of slot i, or nullptr when it was unlinked.
   const void* record(std::size_t i) const { return recs_[i]; }
+  // The beginnings of the words of slot i's entry (wordStarts).
+  uint32_t starts(std::size_t i) const { return starts_[i]; }
   // The entry of slot i (see SearchWords::text).
   std::string_view entry(std::size_t i) const {
     const char* p = blocks_[offs_[i] >> kOffsetBits].get() + (offs_[i] & kOffsetMask);
@@ -101,6 +114,7 @@ class SearchIndex {
   std::size_t used_ = kBlockBytes;  // bytes used in the last block
   std::vector<const void*> recs_;
   std::vector<uint32_t> offs_;
+  std::vector<uint32_t> starts_;
   std::size_t dead_ = 0;         // slots of unlinked records
   std::size_t liveBytes_ = 0;    // bytes of the entries slots point at
   std::size_t storedBytes_ = 0;  // bytes in the blocks

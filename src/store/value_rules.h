@@ -156,11 +156,19 @@ constexpr uint8_t foldChar(uint8_t c) {
       "aiounn";
   return static_cast<uint8_t>(kPlain[c - 0x80]);
 }
+// foldChar of every byte, for loops over many characters.
+inline constexpr auto kFoldTable = [] {
+  struct Table {
+    uint8_t of[256];
+  } t{};
+  for (int c = 0; c < 256; ++c) t.of[c] = foldChar(static_cast<uint8_t>(c));
+  return t;
+}();
 // The whole text folded, character by character.
 inline std::string fold(std::string_view text) {
   std::string out(text.size(), ' ');
   for (std::size_t i = 0; i < text.size(); ++i) {
-    out[i] = static_cast<char>(foldChar(static_cast<uint8_t>(text[i])));
+    out[i] = static_cast<char>(kFoldTable.of[static_cast<uint8_t>(text[i])]);
   }
   return out;
 }
