@@ -224,11 +224,14 @@ TEST(SearchIndexTest, ManyUnlinksPackTheSlotsAndKeepTheOrder) {
     MentorRec r = mentor(m.c_str(), "Ana", i % 5 == 0 ? "Queda" : "Sale", "");
     recs.push_back(list.appendRecord(r));
   }
+  // The index is made at its first use; from then on it follows.
+  ASSERT_EQ(list.searchIndex().slots(), 5000u);
   for (int i = 0; i < 5000; ++i) {
     if (i % 5 != 0) list.unlinkRecord(recs[static_cast<std::size_t>(i)]);
   }
   // Packed once more than half the slots were dead.
   EXPECT_LT(list.searchIndex().slots(), 5000u);
+  EXPECT_GE(list.searchIndex().slots(), 1000u);
 
   store::Search s({&list.searchIndex()});
   s.run("queda");
