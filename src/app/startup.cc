@@ -336,14 +336,14 @@ int runProgram(const CommandLine& cl) {
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
-  // The registers load while the title screen and the password prompt show.
+  if (!gfx::graphicsActive()) startGraphics(*backend);
+  // The registers load while the title screen and the password prompt show,
+  // from when the window is open (opening it and loading do not contend).
   RegisterLoader loader(*regs);
   auto loaded = [&] {
     loader.finish();
     store::setEmergencySave(emergencySave);
   };
-
-  if (!gfx::graphicsActive()) startGraphics(*backend);
   // Without a window the first drawing ends the run: the load is done by then.
   if (!gfx::graphicsActive()) loaded();
   int exitCode = 0;
