@@ -59,7 +59,10 @@ uint8_t runChoiceGroup(const ChoiceGroup& group, uint8_t& field) {
   // The options are drawn in the form's text style, whatever a message box
   // left in effect before.
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
-  int selection = 1;
+  // A stored choice stays chosen, so that passing through a group changes
+  // nothing; a field outside the group's options (0, none chosen) starts on
+  // the first one.
+  int selection = field >= 1 && field <= group.optionCount ? field : 1;
   drawFocusRect(group, gfx::kBlue);
   uint8_t key = 0;
   for (;;) {

@@ -137,9 +137,18 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
 
 }  // namespace detail
 
+namespace {
+bool informatica(const ShortString<8>& matricula) {
+  return matricula.size() >= 5 && matricula[4] == '1';
+}
+}  // namespace
+
 std::string_view carrera(const ShortString<8>& matricula) {
-  if (matricula.size() >= 5 && matricula[4] == '1') return "Informatica Administrativa";
-  return "Sistemas Computacionales";
+  return informatica(matricula) ? "Informatica Administrativa" : "Sistemas Computacionales";
+}
+
+std::string_view carreraAbbreviation(const ShortString<8>& matricula) {
+  return informatica(matricula) ? "IA" : "SC";
 }
 
 bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key) {

@@ -52,6 +52,8 @@ bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key);
 // shorter than five characters, which only a file written elsewhere holds)
 // "Sistemas Computacionales". Nothing past its length is read.
 std::string_view carrera(const ShortString<8>& matricula);
+// Its abbreviation by the same rule: "IA" or "SC".
+std::string_view carreraAbbreviation(const ShortString<8>& matricula);
 bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key);
 void editDate(ShortString<8>& s, int x, int y, uint8_t& key);
 
