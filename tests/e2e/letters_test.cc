@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mentores/mentor_rec.h"
+#include "platform/graphics.h"
 #include "profesores/profesor_rec.h"
 #include "support/e2e_registers.h"
 
@@ -68,6 +70,58 @@ TEST(LettersE2E, SpanishLettersTypedWithEs) {
   expectRun(
       plain.run(login() + menuEntry("{Right}{Right}", kListado) + "{shot list}{Esc}" + kQuit));
   EXPECT_NE(readFile(d.shots() / "list.png"), readFile(plain.shots() / "list.png"));
+}
+
+// The rows of the editors' cell at (x, y) (6 pixels wide, rows y to y + 12)
+// that show any ink on the white box.
+std::vector<int> inkRows(const std::vector<uint8_t>& shot, int x, int y) {
+  std::vector<int> rows;
+  for (int py = y; py <= y + 12; ++py) {
+    bool ink = false;
+    for (int px = x; px < x + 6; ++px) ink = ink || shot[py * gfx::kWidth + px] != gfx::kWhite;
+    if (ink) rows.push_back(py);
+  }
+  return rows;
+}
+
+TEST(LettersE2E, CapitalsWithMarksStayCapitalsInTheFormsCells) {
+  DataDir d;
+  setLetters(d, "es");
+  // Apellido Materno (its value at 270, 225): E acute, U diaeresis, N tilde,
+  // then E, U, N, e, u, n plain.
+  const std::string typed = "{#144}{#154}{#165}EUNeun";
+  expectRun(d.run(login() + menuEntry("{Right}{Right}", kAltas) + typedMatricula("981H2005") +
+                  "{Enter}{Enter}{Enter}" + typed + "{shot typing}{Enter}{Enter}{Enter}{Enter}" +
+                  "{Enter}{Enter}{Esc}" + menuEntry("", kConsultas) + typedMatricula("981H2005") +
+                  "{Enter}{shot consultas}{Esc}{Esc}" + kQuit));
+  EXPECT_EQ(recordAt<MentorRec>(d.read("mentor.dat"), 0).apellidoMaterno.view(),
+            "\x90\x9A\xA5"
+            "EUNeun");
+  for (const char* name : {"typing", "consultas"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> shot = readShot(d.shots() / (std::string(name) + ".png"));
+    ASSERT_EQ(shot.size(), std::size_t(gfx::kWidth * gfx::kHeight));
+    const int y = 225;
+    auto cell = [&](int i) { return inkRows(shot, 270 + 6 * i, y); };
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE("cell " + std::to_string(i));
+      const std::vector<int> marked = cell(i), capital = cell(3 + i), small = cell(6 + i);
+      ASSERT_FALSE(marked.empty());
+      ASSERT_FALSE(capital.empty());
+      ASSERT_FALSE(small.empty());
+      // Everything inside the cell the block wipes, rows 1 to 9.
+      EXPECT_GE(marked.front(), y + 1);
+      EXPECT_LE(marked.back(), y + 9);
+      // The mark, a clear row, then the letter: as tall as its plain capital
+      // less one row, taller than the small letter.
+      std::size_t gap = 1;
+      while (gap < marked.size() && marked[gap] == marked[gap - 1] + 1) ++gap;
+      ASSERT_LT(gap, marked.size()) << "no clear row under the mark";
+      const int letterRows = marked.back() - marked[gap] + 1;
+      EXPECT_GE(letterRows, static_cast<int>(capital.size()) - 1);
+      EXPECT_GT(letterRows, static_cast<int>(small.size()));
+    }
+  }
 }
 
 TEST(LettersE2E, AsciiIgnoresThem) {
