@@ -32,7 +32,7 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
 void blinkCursorUntilKey(int x, int y, unsigned stepMs);
 
 // Which letters the letter and text editors take (the `letters` setting);
-// kAscii until start-up sets it.
+// the default until start-up sets it.
 void setLetters(rules::Letters letters);
 rules::Letters letters();
 

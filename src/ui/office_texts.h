@@ -13,6 +13,19 @@ namespace ui::office {
 // Help boxes (F1): the keys that act on each screen.
 // ---------------------------------------------------------------------------
 
+// Notes in the help panel when a field does not take a typed letter: which
+// letters it takes (an empty second line is left out).
+inline constexpr std::string_view kLettersNoteEs[2] = {
+    "Este campo toma las letras A-Z, a-z y \xA0 \x82 \xA1 \xA2 \xA3 \x81 \xA4 \xA5 \x90 \x9A",
+    "(A I O U con acento no caben en los archivos)"};
+inline constexpr std::string_view kLettersNoteAscii[2] = {
+    "Este campo toma solo las letras A-Z y a-z, sin acentos",
+    "(letters = es en orvi.conf toma las del espa\xA4ol)"};
+inline constexpr std::string_view kRfcLettersNoteEs[2] = {"El R.F.C. toma las letras A-Z, \xA5 y &",
+                                                          ""};
+inline constexpr std::string_view kRfcLettersNoteAscii[2] = {"El R.F.C. toma solo las letras A-Z",
+                                                             ""};
+
 // (end of help boxes)
 
 // ---------------------------------------------------------------------------

@@ -125,16 +125,37 @@ TEST(LettersE2E, CapitalsWithMarksStayCapitalsInTheFormsCells) {
 }
 
 TEST(LettersE2E, AsciiIgnoresThem) {
-  for (bool explicitSetting : {false, true}) {
-    DataDir d;
-    if (explicitSetting) setLetters(d, "ascii");
-    expectRun(d.run(altasMentor() + "{Enter}{Enter}{Esc}" + kQuit));
-    MentorRec m = recordAt<MentorRec>(d.read("mentor.dat"), 0);
-    EXPECT_EQ(m.nombre.view(), "Mara");
-    EXPECT_EQ(m.apellidoPaterno.view(), "Pea");
-    EXPECT_EQ(m.apellidoMaterno.view(), "u");
-    EXPECT_EQ(m.atencion.view(), "");
-  }
+  DataDir d;
+  setLetters(d, "ascii");
+  expectRun(d.run(altasMentor() + "{Enter}{Enter}{Esc}" + kQuit));
+  MentorRec m = recordAt<MentorRec>(d.read("mentor.dat"), 0);
+  EXPECT_EQ(m.nombre.view(), "Mara");
+  EXPECT_EQ(m.apellidoPaterno.view(), "Pea");
+  EXPECT_EQ(m.apellidoMaterno.view(), "u");
+  EXPECT_EQ(m.atencion.view(), "");
+}
+
+TEST(LettersE2E, SpanishLettersByDefault) {
+  DataDir d;  // orvi.conf without a letters line
+  expectRun(d.run(altasMentor() + "{Enter}{Enter}{Esc}" + kQuit));
+  MentorRec m = recordAt<MentorRec>(d.read("mentor.dat"), 0);
+  EXPECT_EQ(m.nombre.view(),
+            "Mar\xA1"
+            "a");
+  EXPECT_EQ(m.apellidoMaterno.view(), "\xA5u\x82\x90\x9A\x81");
+  EXPECT_EQ(m.atencion.view(), "\xA0\xA2\xA3");
+  // The teachers' R.F.C. takes N tilde and "&" too (typed small, kept as capitals).
+  DataDir t;
+  expectRun(t.run(login() + menuEntry("{Enter}", kAltas) +
+                  "mu{#164}&750131XY1{Enter}Ana{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}" + kQuit));
+  EXPECT_EQ(recordAt<TutorRec>(t.read("tutor.dat"), 0).rfc.view(), "MU\xA5&750131XY1");
+  // With ascii it stays A to Z: the small n tilde and "&" are not taken.
+  DataDir a;
+  setLetters(a, "ascii");
+  expectRun(a.run(login() + menuEntry("{Enter}", kAltas) +
+                  "mu{#164}&la750131XY1{Enter}Ana{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}" +
+                  kQuit));
+  EXPECT_EQ(recordAt<TutorRec>(a.read("tutor.dat"), 0).rfc.view(), "MULA750131XY1");
 }
 
 TEST(LettersE2E, AnUnknownValueStopsBeforeTouchingData) {
