@@ -168,6 +168,13 @@ TEST(AlumnosE2E, AltasCases) {
        mat("981H2015") + "{Enter}" + repeat("{Down}", 13) + "{Down}{Right}{Left}{Enter}" +
            repeat("{Enter}", 4) + "{Enter}{Enter}{Esc}",
        {{{"981H2015"}, {2, 1, 1, 1, 1}}}},
+      {"Tab and Shift+Tab move to the next and the previous field",
+       mat("981H2017") + "{Enter}Ana{Tab}Lopez{Shift+Tab}X{Up}{Enter}{Enter}{Esc}",
+       {{{"981H2017", "AnaX", "Lopez"}, {}}}},
+      {"Tab through the groups keeps each choice, Shift+Tab from the buttons",
+       mat("981H2018") + "{Enter}" + repeat("{Down}", 13) + "{Down}{Tab}{Tab}{Down}" +
+           repeat("{Tab}", 3) + "{Shift+Tab}{Down}{Tab}{Enter}{Enter}{Esc}",
+       {{{"981H2018"}, {2, 1, 2, 1, 2}}}},
       {"Left and Right in a text field keep it",
        mat("981H2012") + "{Enter}Ab{Left}c{Right}d{Up}{Enter}{Enter}{Esc}",
        {{{"981H2012", "Abcd"}, {}}}},

@@ -115,6 +115,11 @@ TEST(ProfesoresE2E, AltasCases) {
            newRfc + "{Enter}" + std::string(26, 'N') + "{Enter}" + std::string(31, 'F') +
            "{Up}{Up}{Enter}{Enter}{Esc}",
        {{"PERA750615KL3", std::string(25, 'N'), std::string(30, 'F'), ""}, kA}},
+      {"Tab and Shift+Tab move to the next and the previous field, also from the date",
+       {},
+       {},
+       newRfc + "{Enter}Ana{Tab}Fisica{Shift+Tab}X{Tab}{Tab}0102{Tab}{Enter}{Enter}{Esc}",
+       {{"PERA750615KL3", "AnaX", "Fisica", "01/02/  "}}},
       {"Up from the name straight to Aceptar: empty training and date",
        {},
        {},
