@@ -124,6 +124,37 @@ TEST(LettersE2E, CapitalsWithMarksStayCapitalsInTheFormsCells) {
   }
 }
 
+// The help panel's text area on a screenshot.
+std::vector<uint8_t> helpPanel(const std::vector<uint8_t>& shot) {
+  std::vector<uint8_t> out;
+  for (int y = 426; y <= 469; ++y)
+    for (int x = 11; x <= 369; ++x) out.push_back(shot[y * gfx::kWidth + x]);
+  return out;
+}
+
+TEST(LettersE2E, ALetterNotTakenIsSaidOnceInTheHelpPanel) {
+  // By default an A acute (which the window types as a letter without a
+  // byte) is refused; with ascii an n tilde is.
+  for (const char* letters : {"", "ascii"}) {
+    SCOPED_TRACE(letters);
+    DataDir d;
+    if (*letters != '\0') setLetters(d, letters);
+    const std::string refused = *letters != '\0' ? "{#164}" : "{#0}{#240}";
+    expectRun(d.run(login() + menuEntry("{Right}{Right}", kAltas) + typedMatricula("981H2005") +
+                    "{Enter}An{shot before}" + refused + "{shot note}a{shot after}" +
+                    "{Up}{Enter}{Enter}{Esc}" + kQuit));
+    ASSERT_EQ(d.read("mentor.dat").size(), sizeof(MentorRec));
+    EXPECT_EQ(recordAt<MentorRec>(d.read("mentor.dat"), 0).nombre.view(), "Ana");
+    const auto before = readShot(d.shots() / "before.png"), note = readShot(d.shots() / "note.png"),
+               after = readShot(d.shots() / "after.png");
+    ASSERT_EQ(before.size(), std::size_t(gfx::kWidth * gfx::kHeight));
+    ASSERT_EQ(note.size(), before.size());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(helpPanel(note), helpPanel(before)) << "no note";
+    EXPECT_EQ(helpPanel(after), helpPanel(before)) << "the panel's own text is not back";
+  }
+}
+
 TEST(LettersE2E, AsciiIgnoresThem) {
   DataDir d;
   setLetters(d, "ascii");
