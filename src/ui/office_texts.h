@@ -29,6 +29,14 @@ inline constexpr HelpText kHelpPassword = {
      "Retroceso: borra el \xA3ltimo car\xA0"
      "cter",
      "Enter: entra a los men\xA3s", "Esc: con un password equivocado, sale", "F1: esta ayuda"}};
+inline constexpr HelpText kHelpNewPassword = {
+    "Ayuda: nuevo password",
+    {"Elija el password del administrador:", "hasta 6 letras, d\xA1gitos, blancos o /;",
+     "escr\xA1"
+     "balo dos veces, con Enter.",
+     "Retroceso: borra el \xA3ltimo car\xA0"
+     "cter",
+     "Esc: sale sin guardar ning\xA3n password", "F1: esta ayuda"}};
 inline constexpr HelpText kHelpMenuBar = {
     "Ayuda: barra de men\xA3s",
     {"Izquierda / Derecha: cambia de opci\xA2n", "Enter: abre la opci\xA2n",
