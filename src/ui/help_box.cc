@@ -11,12 +11,16 @@ namespace ui {
 
 namespace {
 
-constexpr int kX1 = 150, kY1 = 110, kX2 = 490, kY2 = 370;
-constexpr int kLineStep = 20;
+// The box's width and top; its height follows from the lines.
+constexpr int kX1 = 150, kY1 = 110, kX2 = 490;
+constexpr int kFirstLine = kY1 + 40, kLineStep = 20;
 
 }  // namespace
 
 void showHelpBox(const office::HelpText& text) {
+  int lines = 0;
+  for (std::string_view line : text.lines) lines += line.empty() ? 0 : 1;
+  const int kY2 = kFirstLine + kLineStep * lines + 35;
   const gfx::SavedDrawState state = gfx::saveDrawState();
   const unsigned size = gfx::imagesize(kX1, kY1, kX2, kY2);
   std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
@@ -30,7 +34,7 @@ void showHelpBox(const office::HelpText& text) {
   const int centre = (kX1 + kX2) / 2;
   gfx::outtextxy(centre - gfx::textwidth(text.title) / 2, kY1 + 12, text.title);
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
-  int y = kY1 + 40;
+  int y = kFirstLine;
   for (std::string_view line : text.lines) {
     if (line.empty()) continue;
     gfx::outtextxy(kX1 + 20, y, line);
