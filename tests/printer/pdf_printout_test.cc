@@ -149,27 +149,31 @@ TEST(PdfFailure, AFullDiskIsReported) {
 }
 
 TEST_F(PdfPrintoutTest, AFileThatCannotBeWrittenIsARuntimeErrorAndLeavesNoFile) {
-  // What stands in the way: a file, or a directory where a file must go.
+  // What stands in the way: a file, or a link to a folder elsewhere, where
+  // the printouts' folder must go.
   struct Case {
     const char* name;
-    const char* path;
-    bool directory;
+    bool link;
     int code;
+    const char* said;  // the line before the report
   };
-  for (const Case& c : {Case{"folder is a file", "impresiones", false, ENOTDIR},
-                        Case{"half-written file cannot be made",
-                             "impresiones/alumnos-2026-12-24-103005.pdf.part", true, EISDIR}}) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  for (const Case& c : {Case{"folder is a file", false, ENOTDIR, ""},
+                        Case{"folder is a link", true, ELOOP, "symbolic link"}}) {
     SCOPED_TRACE(c.name);
-    if (c.directory) {
-      fs::create_directories(dir_ / c.path);
+    fs::create_directories(elsewhere);
+    if (c.link) {
+      fs::create_directory_symlink(elsewhere, dir_ / "impresiones");
     } else {
-      std::ofstream(dir_ / c.path) << "a file";
+      std::ofstream(dir_ / "impresiones") << "a file";
     }
-    EXPECT_EXIT(print({"uno"}), ::testing::ExitedWithCode(c.code),
-                "^Runtime error " + std::to_string(c.code) + " at printer\\.\n$");
-    // The name taken for the printout is given back.
+    EXPECT_EXIT(
+        print({"uno"}), ::testing::ExitedWithCode(c.code),
+        std::string(*c.said != '\0' ? "impresiones: .*" + std::string(c.said) + ".*\n" : "^") +
+            "Runtime error " + std::to_string(c.code) + " at printer\\.\n$");
     EXPECT_FALSE(fs::exists(pdf("alumnos-2026-12-24-103005.pdf")));
-    fs::remove_all(dir_ / "impresiones");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove(dir_ / "impresiones");
   }
 }
 
