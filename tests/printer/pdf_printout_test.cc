@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -174,6 +176,48 @@ TEST_F(PdfPrintoutTest, AFileThatCannotBeWrittenIsARuntimeErrorAndLeavesNoFile) 
     EXPECT_FALSE(fs::exists(pdf("alumnos-2026-12-24-103005.pdf")));
     EXPECT_TRUE(fs::is_empty(elsewhere));
     fs::remove(dir_ / "impresiones");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A printout killed while it is written leaves no file under a PDF's name
+// (whatever it leaves has no name, or ends in .part and goes at the next
+// start); the one after it is whole.
+TEST_F(PdfPrintoutTest, AKilledPrintoutLeavesNoPdfAndTheNextStartClearsWhatItLeft) {
+  const std::vector<std::string> lines = records(3000);
+  for (int delayMs : {0, 20, 60, 150}) {
+    SCOPED_TRACE(delayMs);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      print(lines);
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (fs::exists(dir_ / "impresiones")) {
+      for (const auto& e : fs::directory_iterator(dir_ / "impresiones")) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) {
+          // Only a printout that finished before the kill has a name.
+          EXPECT_TRUE(WIFEXITED(status)) << name << " left by a killed printout";
+          EXPECT_FALSE(pagesOf(e.path()).empty()) << name;
+        }
+      }
+    }
+    // What a file system without unnamed files would have left.
+    fs::create_directories(dir_ / "impresiones");
+    std::ofstream(dir_ / "impresiones" / "alumnos-2026-12-24-103005.pdf.part") << "%PDF-1.5 cut";
+    std::ofstream(dir_ / "impresiones" / "notas.txt") << "the user's";
+    ASSERT_EQ(printer::removeUnfinishedPdfs((dir_ / "impresiones").string()), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "impresiones" / "alumnos-2026-12-24-103005.pdf.part"));
+    EXPECT_TRUE(fs::exists(dir_ / "impresiones" / "notas.txt"));
+    fs::remove_all(dir_ / "impresiones");
   }
 }
 
