@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/menus.h"
+#include "store/i18n.h"
 
 namespace app {
 
@@ -59,7 +60,7 @@ void openRegisters(Registers& r) {
                  "orvi: change %zu of %s does not fit %s (%s); it and the changes after it "
                  "were not replayed\n",
                  replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()),
-                 r.journal.misfitReason().c_str());
+                 i18n::tr(r.journal.misfitReason().c_str()));
   }
   const bool torn = r.journal.endedTorn();
   const bool damaged = r.journal.damaged();

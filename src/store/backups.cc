@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "store/data_dir.h"
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/shared_files.h"
 
@@ -214,8 +215,10 @@ void backUpBeforeSave(const std::string& dataFile, const std::string& oldFile) {
   DataDir dataDir(dirOf(dataFile));
   DataDir root = dataDir.folder(kBackupsDir, true);
   if (!root.ok()) {
-    std::fprintf(stderr, "orvi: no backup of %s made: %s\n", dataFile.c_str(),
-                 refusalText(root.path(), root.error()).c_str());
+    std::fprintf(stderr, "%s\n",
+                 i18n::format(i18n::tr("orvi: no backup of %s made: %s"), dataFile,
+                              refusalText(root.path(), root.error()))
+                     .c_str());
     return;
   }
   DataDir day = root.folder(isoDay(today), true);
@@ -233,8 +236,10 @@ void backUpBeforeSave(const std::string& dataFile, const std::string& oldFile) {
     if (err == 0) err = day.sync();
   }
   if (err > 0) {
-    std::fprintf(stderr, "orvi: no backup of %s made: %s\n", dataFile.c_str(),
-                 refusalText(day.path(), err).c_str());
+    std::fprintf(stderr, "%s\n",
+                 i18n::format(i18n::tr("orvi: no backup of %s made: %s"), dataFile,
+                              refusalText(day.path(), err))
+                     .c_str());
   }
   if (c.prunedOn != isoDay(today)) {
     c.prunedOn = isoDay(today);

@@ -13,13 +13,14 @@
 #include <cstring>
 
 #include "store/data_dir.h"
+#include "store/i18n.h"
 
 namespace store {
 
 bool lockDataDir(const std::string& dataDir, std::string& message) {
   struct stat st;
   if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {
-    message = "orvi: the data directory " + dataDir + " does not exist";
+    message = i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir);
     return false;
   }
   std::string path = dataDir + "/" + kLockFileName;
@@ -30,7 +31,7 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     int err = errno;
     message = err == kIsLink || err == kNotRegular
                   ? "orvi: " + refusalText(path, err)
-                  : "orvi: cannot open " + path + ": " + std::strerror(err);
+                  : i18n::format(i18n::tr("orvi: cannot open %s: %s"), path, std::strerror(err));
     return false;
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -38,10 +39,10 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) {
-      message =
-          "orvi: the data in " + dataDir + " is in use by another orvi (" + kLockFileName + ")";
+      message = i18n::format(i18n::tr("orvi: the data in %s is in use by another orvi (%s)"),
+                             dataDir, kLockFileName);
     } else {
-      message = "orvi: cannot lock " + path + ": " + std::strerror(err);
+      message = i18n::format(i18n::tr("orvi: cannot lock %s: %s"), path, std::strerror(err));
     }
     return false;
   }
