@@ -128,7 +128,9 @@ class PdfPrinter : public Printer {
     if (!folder.ok()) return folder.error();
     const std::string base = pdfBaseName(printout_.registerName, printout_.time);
     auto nameOf = [&](int n) {
-      return base + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".pdf";
+      std::string name = base;
+      if (n > 1) name.append("-").append(std::to_string(n));
+      return name.append(".pdf");
     };
     std::string part;
     int fd = folder.unnamedFile();
