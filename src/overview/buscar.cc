@@ -13,6 +13,7 @@
 #include "platform/keyboard.h"
 #include "store/search.h"
 #include "ui/editors.h"
+#include "ui/help_box.h"
 #include "ui/office_texts.h"
 #include "ui/widgets.h"
 
@@ -135,6 +136,7 @@ void showRecord(const store::SearchHit& h) {
 }  // namespace
 
 void buscar(const Lists& lists) {
+  ui::HelpScope help(&t::kHelpSearch);
   store::Search search(searchIndexes(lists));
   std::string text;
   std::size_t selected = 0;

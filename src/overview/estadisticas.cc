@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "store/i18n.h"
+#include "ui/help_box.h"
 #include "ui/office_texts.h"
 #include "ui/widgets.h"
 
@@ -125,6 +126,7 @@ void printReport(const Figures& figures, const std::string& dataDir) {
 }
 
 void estadisticas(const Lists& lists, const std::string& dataDir) {
+  ui::HelpScope help(&t::kHelpStatistics);
   const Figures figures = computeFigures(lists);
   const std::vector<Page> pages = pagesOf(figures);
   std::size_t page = 0;

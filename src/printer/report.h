@@ -49,9 +49,10 @@ struct ReportDocument {
 // every page. 0, or the error number (ENOENT: module or font missing).
 int writeReportPdf(int fd, const ReportDocument& report);
 
-// A new file in dir (made when missing) named `base` (then "-2", "-3" ...
-// when taken) and `extension`, written whole by `write(fd)` under a
-// temporary name and renamed into place; path gets its name. 0, or the
+// A new file in dir (made when missing, opened as the printouts' folder is)
+// named `base` (then "-2", "-3" ... when taken) and `extension`, written
+// whole by `write(fd)` with no name (or as NAME.part where the file system
+// has none) and given its name only then; path gets its name. 0, or the
 // error number, with no file left.
 int writeNewFile(const std::string& dir, const std::string& base, const std::string& extension,
                  const std::function<int(int fd)>& write, std::string& path);
