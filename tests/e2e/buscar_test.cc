@@ -315,3 +315,22 @@ TEST(OrviFind, RefusedWhileTheDataDirectoryIsLocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1 on BUSCAR and ESTADISTICAS shows their own help box; any key closes it
+// and the screen is as it was, the typed text kept.
+TEST(Buscar, F1ShowsTheScreensOwnHelp) {
+  DataDir dir;
+  writeFixture(dir);
+  expectCleanRun(dir.run(login() + "{F3}pe{shot before}{F1}{shot help}{Esc}{shot after}{Esc}" +
+                         "{F5}{shot sbefore}{F1}{shot shelp}{Left}{shot safter}{Esc}{Esc}"));
+  EXPECT_NE(readShot(dir.shots() / "help.png"), readShot(dir.shots() / "before.png"));
+  EXPECT_EQ(readShot(dir.shots() / "after.png"), readShot(dir.shots() / "before.png"));
+  EXPECT_NE(readShot(dir.shots() / "shelp.png"), readShot(dir.shots() / "sbefore.png"));
+  EXPECT_EQ(readShot(dir.shots() / "safter.png"), readShot(dir.shots() / "sbefore.png"));
+  // The two boxes are not the menus' box: they differ from each other.
+  EXPECT_NE(readShot(dir.shots() / "help.png"), readShot(dir.shots() / "shelp.png"));
+}
+
+}  // namespace
