@@ -100,13 +100,35 @@ struct Parser {
         app, cl, "export",
         tr("write a register to standard output or a file, in the listing's order: CSV (UTF-8, "
            "choice fields also as their labels) or an XLSX spreadsheet"));
-    exportCmd->add_option("--format", cl.format, tr("csv (the default) or xlsx"))
+    exportCmd
+        ->add_option("--format", cl.format,
+                     tr("csv (the default), xlsx or ods (spreadsheets with the keys and codes as "
+                        "text and a real date beside each stored date)"))
         ->type_name(tr("FORMAT"))
-        ->check(CLI::IsMember({"csv", "xlsx"}));
+        ->check(CLI::IsMember({"csv", "xlsx", "ods"}));
     exportCmd
         ->add_option("--output", cl.outputFile, tr("the file to write (default: standard output)"))
         ->type_name(tr("FILE"))
         ->check(nonEmpty());
+    exportCmd->add_flag("--bom", cl.bom, tr("begin the CSV with UTF-8's byte-order mark"))
+        ->disable_flag_override();
+    exportCmd
+        ->add_option("--separator", cl.separator,
+                     tr("the CSV's field separator: \",\" (the default), \";\" or tab"))
+        ->type_name(tr("SEP"))
+        ->check(CLI::IsMember({",", ";", "tab", "\t"}));
+    exportCmd
+        ->add_option("--encoding", cl.encoding,
+                     tr("the CSV's encoding: utf-8 (the default) or windows-1252 (a letter it "
+                        "cannot hold is an error)"))
+        ->type_name(tr("ENCODING"))
+        ->transform(CLI::IsMember({"utf-8", "windows-1252"}, CLI::ignore_case));
+    exportCmd
+        ->add_option("--headers", cl.headers,
+                     tr("the header row: names (the fields' names, the default) or labels (the "
+                        "screens' labels)"))
+        ->type_name(tr("HEADERS"))
+        ->check(CLI::IsMember({"names", "labels"}));
     dataDirOption(*exportCmd, cl);
 
     importCmd = registerCommand(
@@ -191,6 +213,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error =
         tr("--headless, --keys, --shots, --today and --set-password do not go with export or "
            "import");
+    return false;
+  }
+  if (cl.command == CommandLine::Command::kExport && cl.format != "csv" &&
+      (cl.bom || !cl.separator.empty() || !cl.encoding.empty())) {
+    error = tr("--bom, --separator and --encoding belong to --format csv");
+    return false;
+  }
+  if (cl.bom && cl.encoding == "windows-1252") {
+    error = tr("--bom goes with UTF-8 only, not with --encoding windows-1252");
     return false;
   }
   if (cl.headless && cl.keysFile.empty()) {

@@ -19,9 +19,21 @@ int runExchange(const app::CommandLine& cl) {
   std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
   if (!reg) return kUsageExit;  // the command line admits only the four names
   if (cl.command == app::CommandLine::Command::kExport) {
-    return exchange::exportRegister(
-        {cl.dataDir, *reg, cl.format == "xlsx" ? exchange::Format::kXlsx : exchange::Format::kCsv,
-         cl.outputFile});
+    exchange::ExportRequest req;
+    req.dataDir = cl.dataDir;
+    req.reg = *reg;
+    req.format = cl.format == "xlsx"  ? exchange::Format::kXlsx
+                 : cl.format == "ods" ? exchange::Format::kOds
+                                      : exchange::Format::kCsv;
+    req.outputFile = cl.outputFile;
+    req.bom = cl.bom;
+    req.separator = cl.separator == ";"                           ? ';'
+                    : cl.separator.empty() || cl.separator == "," ? ','
+                                                                  : '\t';
+    req.encoding = cl.encoding == "windows-1252" ? exchange::Encoding::kWindows1252
+                                                 : exchange::Encoding::kUtf8;
+    req.labelHeaders = cl.headers == "labels";
+    return exchange::exportRegister(req);
   }
   app::Settings s;
   std::string error;
