@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "exchange/exchange.h"
+#include "store/i18n.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
   app::CommandLine cl;
   if (int done = app::startCommandLine(argc, argv, cl); done != app::kGoOn) return done;
   if (cl.setPassword || cl.command == app::CommandLine::Command::kRun) {
-    std::fprintf(stderr, "%s runs orvi export and orvi import only\n", app::kExchangeProgram);
+    std::fprintf(
+        stderr, "%s\n",
+        i18n::format(i18n::tr("%s runs orvi export and orvi import only"), app::kExchangeProgram)
+            .c_str());
     return kUsageExit;
   }
   return runExchange(cl);

@@ -92,6 +92,9 @@ struct CsvBytes {
   uint8_t len[256];
   bool quote[256];
   bool missing[256];
+  // kQuote: a field holding it is quoted; kConvert: it is not its own output.
+  static constexpr uint8_t kQuote = 1, kConvert = 2;
+  uint8_t flags[256];
   CsvBytes(char separator, Encoding encoding) {
     for (int b = 0; b < 256; ++b) {
       std::string u =
@@ -105,6 +108,8 @@ struct CsvBytes {
       std::memcpy(bytes[b], u.data(), u.size());
       len[b] = static_cast<uint8_t>(u.size());
       quote[b] = b == separator || b == '"' || b == '\r' || b == '\n';
+      const bool convert = missing[b] || len[b] != 1 || bytes[b][0] != static_cast<char>(b);
+      flags[b] = static_cast<uint8_t>((quote[b] ? kQuote : 0) | (convert ? kConvert : 0));
     }
   }
 };
@@ -144,13 +149,10 @@ class CsvOut {
 // which goes to `bad`.
 char* putCp437(char* p, std::string_view text, const CsvBytes& t, uint8_t& bad) {
   if (text.empty()) return p;  // (an empty label has no data pointer)
-  bool quote = false;
-  bool plain = true;  // only bytes that are their own output
-  for (char c : text) {
-    auto b = static_cast<uint8_t>(c);
-    quote = quote || t.quote[b];
-    plain = plain && t.len[b] == 1 && t.bytes[b][0] == c && !t.missing[b];
-  }
+  uint8_t seen = 0;
+  for (char c : text) seen |= t.flags[static_cast<uint8_t>(c)];
+  const bool quote = (seen & CsvBytes::kQuote) != 0;
+  const bool plain = (seen & CsvBytes::kConvert) == 0;  // only bytes that are their own output
   const char first = text[0];
   const bool escape =
       (first == '\'' || first == '=' || first == '+' || first == '-' || first == '@') &&
@@ -662,10 +664,14 @@ bool writeOds(const Info& info, store::RegisterSnapshot& snap, const std::string
     ok = false;
   }
   s = ok ? zip_source_function(z, &OdsContent<Info>::callback, &content) : nullptr;
-  if (ok && (s == nullptr || zip_file_add(z, "content.xml", s, ZIP_FL_ENC_UTF_8) < 0)) {
+  at = ok && s != nullptr ? zip_file_add(z, "content.xml", s, ZIP_FL_ENC_UTF_8) : -1;
+  if (ok && at < 0) {
     zip_source_free(s);
     ok = false;
   }
+  // The sheet's markup repeats itself: the fastest deflate level still takes
+  // it to a fortieth, in half the default level's time.
+  if (ok) zip_set_file_compression(z, static_cast<zip_uint64_t>(at), ZIP_CM_DEFLATE, 1);
   if (ok && zip_close(z) == 0) return true;
   why = content.readFailed() ? format(tr("cannot read %s"), info.fileName)
                              : std::string(zip_strerror(z));

@@ -20,6 +20,7 @@
 #include "platform/program_files.h"
 #include "printer/pdf_module.h"
 #include "printer/write_all.h"
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
@@ -68,9 +69,13 @@ int writePdf(int fd, const PdfPrintout& p) {
     void* module = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = module == nullptr ? nullptr : ::dlsym(module, kPdfModuleEntry);
     if (entry == nullptr) {
-      std::fprintf(
-          stderr, "orvi: the PDF printer cannot be loaded: %s\n",
-          path.empty() ? (std::string(kPdfModuleFile) + " is not installed").c_str() : ::dlerror());
+      if (path.empty()) {
+        std::fprintf(stderr,
+                     i18n::tr("orvi: the PDF printer cannot be loaded: %s is not installed\n"),
+                     kPdfModuleFile);
+      } else {
+        std::fprintf(stderr, i18n::tr("orvi: the PDF printer cannot be loaded: %s\n"), ::dlerror());
+      }
     }
     return reinterpret_cast<decltype(&orvi_pdf_write)>(entry);
   }();
@@ -100,7 +105,7 @@ class PdfPrinter : public Printer {
     int err = writeFile(path);
     printout_.lines.clear();
     if (err != 0) store::runtimeError(err, "printer");
-    std::fprintf(stderr, "orvi: printout written to %s\n", path.c_str());
+    std::fprintf(stderr, i18n::tr("orvi: printout written to %s\n"), path.c_str());
   }
 
  private:

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/shared_files.h"
 
@@ -115,7 +116,7 @@ void pruneOldDays(const std::string& root, const Day& today, int keepDays) {
       ::closedir(files);
     }
     if (::rmdir(day.c_str()) != 0) {
-      std::fprintf(stderr, "orvi: cannot remove the old backups in %s: %s\n", day.c_str(),
+      std::fprintf(stderr, i18n::tr("orvi: cannot remove the old backups in %s: %s\n"), day.c_str(),
                    std::strerror(errno));
     }
   }
@@ -171,8 +172,8 @@ void backUpBeforeSave(const std::string& dataFile, const std::string& oldFile) {
   }
   if (err == 0) err = syncDirectory(day);
   if (err != 0) {
-    std::fprintf(stderr, "orvi: no backup of %s made in %s: %s\n", dataFile.c_str(), day.c_str(),
-                 std::strerror(err));
+    std::fprintf(stderr, i18n::tr("orvi: no backup of %s made in %s: %s\n"), dataFile.c_str(),
+                 day.c_str(), std::strerror(err));
   }
   if (c.prunedOn != isoDay(today)) {
     c.prunedOn = isoDay(today);
