@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -94,6 +95,7 @@ class PdfPrinter : public Printer {
   }
   void printLine(std::string_view cp437) override {
     std::string line = cp437::toUtf8(cp437);
+    std::replace(line.begin(), line.end(), '\0', ' ');  // a stored byte 0 prints as a blank
     // A zero byte would end the text for Pango; it shows as a blank.
     for (char& c : line) {
       if (c == '\0') c = ' ';
