@@ -50,7 +50,7 @@ export_figures() {
       "$orvi" export alumnos --format ods --data-dir "$work/from" --output "$work/out.ods"
   fi
 }
-export_figures 1000000 5
+export_figures 1000000 3
 export_figures 100000 9
 
 n=100000

@@ -278,6 +278,33 @@ TEST(Export, IntoAPipeClosedEarlyEndsQuietlyAsAPipelineWriterDoes) {
   }
 }
 
+TEST(Commands, EachUsageLineNamesUserData) {
+  DataDir d;
+  for (const char* args : {"--help", "export --help", "import --help"}) {
+    e2e::RunResult r =
+        e2e::runCommand("LC_ALL=C " + std::string(ORVI_BINARY) + " " + args, d.root());
+    ASSERT_EQ(r.exitCode, 0) << args;
+    // The usage lines: from "usage:" to the first empty line.
+    const std::size_t from = r.out.find("usage:");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    const std::string usage = r.out.substr(from, r.out.find("\n\n", from) - from);
+    EXPECT_NE(usage.find("--user-data"), std::string::npos) << args << ": " << usage;
+  }
+}
+
+TEST(Commands, TheSystemsReasonsKeepTheirAccentsInSpanish) {
+  DataDir d;
+  // A link to itself: ELOOP, "Demasiados niveles de enlaces simbólicos".
+  fs::create_symlink("loop.csv", d.root() / "loop.csv");
+  e2e::RunResult r = e2e::runCommand(
+      "LC_ALL= LANG=C.UTF-8 LANGUAGE=es " + std::string(ORVI_BINARY) + " export tutores --output " +
+          (d.root() / "loop.csv").string() + " --data-dir " + d.data().string(),
+      d.root());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("orvi: no se puede escribir"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('?'), std::string::npos) << r.err;
+}
+
 // ---- Beside a running program ----------------------------------------------
 
 // Starts a headless run of `script` in the background.
