@@ -3,7 +3,9 @@
 // newest record along prev) as RFC 4180 CSV (UTF-8 or Windows-1252, any
 // separator), as an XLSX workbook through libxlsxwriter, or as an ODS
 // spreadsheet through libxml2's writer and libzip. Nothing is changed.
+#include <fcntl.h>
 #include <libxml/xmlwriter.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -22,7 +24,9 @@
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
 #include "store/i18n.h"
+#include "store/paths.h"
 #include "store/register_snapshot.h"
+#include "store/shared_files.h"
 
 namespace exchange {
 
@@ -696,6 +700,19 @@ bool copyToStdout(const std::string& path) {
   return std::fflush(stdout) == 0 && ok;
 }
 
+// Opens the output file for writing. One made here is private to the user
+// (0600), or 0660 where its folder is a group's, as files in a data
+// directory are; an existing one keeps its mode. -1 with errno on failure.
+int openOutput(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    store::shareNewFile(fd, store::dirOf(path));
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
+
 // A spreadsheet is written to a file; for standard output, to a temporary
 // one that is then copied out.
 template <typename Info>
@@ -712,6 +729,20 @@ int exportSpreadsheet(const Info& info, store::RegisterSnapshot& snap, const Exp
     }
     ::close(fd);
   }
+  // Made with its mode before the spreadsheet library writes it; the ODS
+  // library writes a new file and renames it over, which then gets that mode.
+  mode_t mode = 0;
+  if (!temporary) {
+    int fd = openOutput(path);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+      say(format(tr("orvi: cannot write %s: %s"), path, std::strerror(errno)));
+      if (fd >= 0) ::close(fd);
+      return 1;
+    }
+    mode = st.st_mode & 07777;
+    ::close(fd);
+  }
   std::string why;
   bool written = false;
   if (req.format == Format::kXlsx) {
@@ -723,6 +754,7 @@ int exportSpreadsheet(const Info& info, store::RegisterSnapshot& snap, const Exp
     }
   } else {
     written = writeOds(info, snap, path, req, why);
+    if (written && !temporary) ::chmod(path.c_str(), mode);
   }
   bool copied = written && (!temporary || copyToStdout(path));
   const int copyErr = errno;
@@ -750,7 +782,12 @@ int exportWith(const Info& info, const ExportRequest& req) {
 
   if (req.format != Format::kCsv) return exportSpreadsheet(info, snap, req);
 
-  std::FILE* out = req.outputFile.empty() ? stdout : std::fopen(req.outputFile.c_str(), "wb");
+  std::FILE* out = stdout;
+  if (!req.outputFile.empty()) {
+    int fd = openOutput(req.outputFile);
+    out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (out == nullptr && fd >= 0) ::close(fd);
+  }
   if (out == nullptr) {
     say(format(tr("orvi: cannot write %s: %s"), req.outputFile, std::strerror(errno)));
     return 1;
