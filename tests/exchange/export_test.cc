@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -303,6 +304,24 @@ TEST(Commands, TheSystemsReasonsKeepTheirAccentsInSpanish) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("orvi: no se puede escribir"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('?'), std::string::npos) << r.err;
+}
+
+TEST(Export, AnExistingOutputFileKeepsItsMode) {
+  DataDir d;
+  d.write("tutor.dat", tutors());
+  for (const char* format : {"csv", "xlsx", "ods"}) {
+    const fs::path out = d.root() / (std::string("shared.") + format);
+    e2e::writeFile(out, "old");
+    ASSERT_EQ(chmod(out.c_str(), 0644), 0);
+    ASSERT_EQ(
+        orvi(d, std::string("export tutores --format ") + format + " --output " + out.string())
+            .exitCode,
+        0);
+    struct stat st;
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << format;
+    EXPECT_GT(st.st_size, 100) << format;
+  }
 }
 
 // ---- Beside a running program ----------------------------------------------
