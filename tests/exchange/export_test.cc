@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,6 +413,58 @@ TEST(ExportBesideARun, HoldsTheChangesTheRunHasNotSaved) {
   std::vector<std::string> after = rows(orvi(d, "export tutores").out);
   std::sort(after.begin(), after.end());
   EXPECT_EQ(after, (std::vector<std::string>{"PERA750615KL3,Eva,,", "RUIZ801231Z00,PedroX,,"}));
+}
+
+// Exports taken again and again while a run adds tutors one by one and saves
+// every third add (a listing): each export is a state the run passed
+// through, the first k tutors, never a mix of a saved file and a journal
+// that does not belong to it, and never a record twice.
+TEST(ExportBesideARun, EveryExportIsAStateTheRunPassedThrough) {
+  DataDir d;
+  const int n = 24;
+  auto rfc = [](int i) {
+    const int day = i + 1;
+    return "AAAA7501" + std::string(1, static_cast<char>('0' + day / 10)) +
+           static_cast<char>('0' + day % 10) + "XY1";
+  };
+  const std::string tutores = "{Enter}";  // from the bar on Profesor
+  std::string script = e2e::login();
+  for (int i = 0; i < n; ++i) {
+    script += e2e::menuEntry(tutores, e2e::kAltas) + rfc(i) + "{Enter}Ana{Up}{Enter}{Enter}{Esc}";
+    if (i % 3 == 2) script += e2e::menuEntry(tutores, e2e::kListado) + "{Esc}";
+    script += e2e::repeat("{Right}{Left}", 300);
+  }
+  script += "{shot ready}" + e2e::repeat("{Right}{Left}", 20000);
+  pid_t pid = spawnRun(d, script);
+  ASSERT_GT(pid, 0);
+  int exports = 0;
+  bool ready = false;
+  std::set<std::size_t> seen;
+  while (!ready) {
+    ready = fs::exists(d.shots() / "ready.png");
+    e2e::RunResult r = orvi(d, "export tutores");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::set<std::string> keys;
+    for (const std::string& row : rows(r.out)) {
+      EXPECT_TRUE(keys.insert(row.substr(0, row.find(','))).second) << "twice: " << row;
+    }
+    // The first keys.size() tutors, whichever order the listing has them in.
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_EQ(keys.count(rfc(static_cast<int>(i))), 1u) << "export " << exports << ": " << r.out;
+    }
+    seen.insert(keys.size());
+    if (ready) {
+      EXPECT_EQ(keys.size(), static_cast<std::size_t>(n));
+    }
+    ++exports;
+    if (::testing::Test::HasFailure() || exports > 20000) break;
+  }
+  int status = 0;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  // The run was caught at several points of its way.
+  EXPECT_GE(seen.size(), 3u) << exports << " exports";
 }
 
 }  // namespace
