@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "store/data_dir.h"
+#include "store/i18n.h"
 #include "store/runtime_error.h"
 #include "ui/editors.h"
 
@@ -57,7 +58,8 @@ bool parseConf(std::istream& in, Settings& out, std::string& error) {
     } else if (key == "backups") {
       if (value.empty() || value.size() > 6 ||
           value.find_first_not_of("0123456789") != value.npos) {
-        error = "backups wants a number of days (0 turns backups off), not \"" + value + "\"";
+        error = i18n::format(
+            i18n::tr("backups wants a number of days (0 turns backups off), not \"%s\""), value);
         return false;
       }
       out.backups = std::stoi(value);
@@ -67,7 +69,7 @@ bool parseConf(std::istream& in, Settings& out, std::string& error) {
       } else if (value == "es") {
         out.letters = rules::Letters::kEs;
       } else {
-        error = "letters is ascii or es, not \"" + value + "\"";
+        error = i18n::format(i18n::tr("letters is ascii or es, not \"%s\""), value);
         return false;
       }
     }
@@ -112,7 +114,7 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return true;
-    error = "orvi: cannot read " + path + ": " + std::strerror(errno);
+    error = i18n::format(i18n::tr("orvi: cannot read %s: %s"), path, std::strerror(errno));
     return false;
   }
   std::string text;
@@ -121,7 +123,7 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = "orvi: cannot read " + path + ": " + std::strerror(errno);
+      error = i18n::format(i18n::tr("orvi: cannot read %s: %s"), path, std::strerror(errno));
       ::close(fd);
       return false;
     }

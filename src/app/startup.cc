@@ -115,22 +115,26 @@ bool readSecret(const char* prompt, std::string& out) {
 bool askNewPassword(std::string& password, std::string& error) {
   bool terminal = isatty(STDIN_FILENO);
   std::string first, second;
-  bool ok = terminal ? readSecret("New password: ", first) && readSecret("Again: ", second)
+  bool ok = terminal ? readSecret(i18n::tr("New password: "), first) &&
+                           readSecret(i18n::tr("Again: "), second)
                      : readLine(first) && readLine(second);
   if (!ok) {
-    error = terminal ? "orvi: the password was not read (input ended, or echo could not be "
-                       "turned off); nothing was changed"
-                     : "orvi: the password is read twice, one line each; input ended early";
+    error = terminal ? i18n::tr(
+                           "orvi: the password was not read (input ended, or echo could not "
+                           "be turned off); nothing was changed")
+                     : i18n::tr(
+                           "orvi: the password is read twice, one line each; input ended "
+                           "early");
     return false;
   }
   if (!isTypablePassword(first)) {
-    error =
+    error = i18n::tr(
         "orvi: a password is 1 to 6 letters, digits, blanks or \"/\"; nothing else can be "
-        "typed at the password prompt";
+        "typed at the password prompt");
     return false;
   }
   if (first != second) {
-    error = "orvi: the two passwords differ; nothing was changed";
+    error = i18n::tr("orvi: the two passwords differ; nothing was changed");
     return false;
   }
   password = first;
@@ -156,8 +160,9 @@ void startGraphics(platform::Backend& backend) {
   gfx::initgraph(driver, mode, "bgi");
   const auto* window = dynamic_cast<const platform::SdlWindowBackend*>(&backend);
   if (!gfx::graphicsActive() && window != nullptr && !window->failure().empty()) {
-    say("orvi: cannot open a window: " + window->failure() + "; " + commandName() +
-        " --headless --keys FILE runs without a display");
+    say(i18n::format(i18n::tr("orvi: cannot open a window: %s; %s --headless --keys FILE runs "
+                              "without a display"),
+                     window->failure(), commandName()));
   }
 }
 
@@ -227,22 +232,18 @@ int runSetPassword(const CommandLine& cl) {
   return 0;
 }
 
-void startBackups(const Settings& s) {
-  store::setBackups(s.backups, [] {
-    platform::Date d = platform::today();
-    return store::Day{d.year, d.month, d.day};
-  });
-}
-
 // orvi export and orvi import run in a program of their own, so that the
 // window program does not load the spreadsheet and CSV libraries: it takes
 // the same arguments and, being exec'ed, the same standard streams.
 static int runExchangeProgram(char** argv) {
   const std::string path = platform::findProgramFile(kExchangeProgram);
   if (!path.empty()) ::execv(path.c_str(), argv);
-  say("orvi: export and import need " + std::string(kExchangeProgram) + ", which " +
-      (path.empty() ? "is not installed"
-                    : "cannot run (" + path + ": " + std::strerror(errno) + ")"));
+  say(path.empty() ? i18n::format(i18n::tr("orvi: export and import need %s, which is not "
+                                           "installed"),
+                                  kExchangeProgram)
+                   : i18n::format(i18n::tr("orvi: export and import need %s, which cannot run "
+                                           "(%s: %s)"),
+                                  kExchangeProgram, path, std::strerror(errno)));
   return kUsageExit;
 }
 
@@ -263,7 +264,7 @@ static int choosePasswordOnScreen(const CommandLine& cl, platform::Backend& back
     setPassword(s, password);
     setCurrentSettings(s);
     if (saveSettings(cl.dataDir, s)) return kGoOn;
-    failure = "orvi: cannot write " + cl.dataDir + "/orvi.conf";
+    failure = i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf");
     done = kUsageExit;
   }
   gfx::closegraph();
@@ -306,8 +307,9 @@ int runProgram(const CommandLine& cl) {
   // asks for the password on the title screen, before anything is written.
   const bool chooseOnScreen = s.passwordLowerHash.empty() && (cl.headless || !terminalToAskOn());
   if (s.passwordLowerHash.empty() && !chooseOnScreen) {
-    say("orvi: first start in " + cl.dataDir +
-        ": choose the administrator's password (1 to 6 letters, digits, blanks or /).");
+    say(i18n::format(i18n::tr("orvi: first start in %s: choose the administrator's password (1 to "
+                              "6 letters, digits, blanks or /)."),
+                     cl.dataDir));
     std::string password;
     if (!askNewPassword(password, message)) {
       say(message);
@@ -315,7 +317,7 @@ int runProgram(const CommandLine& cl) {
     }
     setPassword(s, password);
     if (!saveSettings(cl.dataDir, s)) {
-      say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+      say(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"));
       return kUsageExit;
     }
   }
@@ -369,39 +371,6 @@ int runProgram(const CommandLine& cl) {
   setRegisters(nullptr);
   regs.reset();
   return exitCode;
-}
-
-int startCommandLine(int argc, char** argv, CommandLine& cl) {
-  store::installOutOfMemoryHandler();
-  i18n::startMessages(platform::findLocaleDir());
-  setCommandName(argc > 0 ? argv[0] : nullptr);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  if (!parseCommandLine(args, cl, error)) {
-    say("orvi: " + error);
-    std::fputs(usageText().c_str(), stderr);
-    return kUsageExit;
-  }
-  if (cl.help) {
-    std::fputs(cl.helpText.c_str(), stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::printf("orvi %s\n", ORVI_VERSION);
-    return 0;
-  }
-  if (cl.userData) {
-    cl.dataDir = userDataDir();
-    if (cl.dataDir.empty()) {
-      say("orvi: --user-data: no home directory (HOME is not set); use --data-dir DIR");
-      return kUsageExit;
-    }
-    if (!makeDataDir(cl.dataDir, error)) {
-      say(error);
-      return kUsageExit;
-    }
-  }
-  return kGoOn;
 }
 
 int orviMain(int argc, char** argv) {

@@ -1,5 +1,5 @@
-// orvi find: the search of BUSCAR on the command line, over the data files
-// read as `orvi export` reads them (under the data directory's lock).
+// orvi find: the search of BUSCAR on the command line, over the registers
+// read as `orvi export` reads them (beside a running program too).
 #pragma once
 
 #include <optional>
@@ -17,8 +17,8 @@ struct FindRequest {
 };
 
 // Writes one line (or CSV row after a header) per hit to standard output,
-// in the screen's order. Exit codes: 0 hits written, 1 no hit or a failed
-// write, 2 the data directory is in use.
+// in the screen's order. Exit codes: 0 hits written, 1 no hit, a register
+// that cannot be read or a failed write.
 int findPeople(const FindRequest& request);
 
 }  // namespace overview

@@ -1,8 +1,7 @@
 // The registers read for a command (find, report) the way `orvi export`
-// reads a register: the data directory taken as exchange::takeDataDir
-// takes it (its lock, no journal left over), each file loaded by
-// exchange::loadIfPresent. One place, so that the commands follow the
-// export's reading.
+// reads a register, beside a running program too: through
+// exchange::openSnapshot, the export's own step, so that the commands
+// read what the export reads.
 #pragma once
 
 #include <optional>
@@ -21,8 +20,8 @@ struct ReadRegisters {
   Lists lists() const { return {alumnos, mentores, tutores, asesores}; }
 };
 
-// 0, or the exit code of a data directory that cannot be taken (said on
-// standard error). With `only`, the other registers stay empty.
+// 0, or 1 when a register cannot be read (said on standard error). With
+// `only`, the other registers stay empty.
 int readRegisters(const std::string& dataDir, ReadRegisters& out,
                   std::optional<exchange::Register> only = std::nullopt);
 

@@ -302,16 +302,18 @@ TEST(OrviFind, TheSearchOnTheCommandLine) {
   }
 }
 
-TEST(OrviFind, RefusedWhileTheDataDirectoryIsLocked) {
+TEST(OrviFind, ReadsBesideARunningProgramAsTheExportDoes) {
   DataDir dir;
   writeFixture(dir);
-  // flock(1) holds orvi.lock as a running program does.
+  const RunResult alone = orvi(dir, "find pena");
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  // flock(1) holds orvi.lock as a running program does: find reads anyway.
   const std::string lock = (dir.data() / "orvi.lock").string();
   RunResult r = runCommand(
       "flock -n " + lock + " " + ORVI_BINARY + " find pena --data-dir " + dir.data().string(),
       dir.root());
-  EXPECT_EQ(r.exitCode, 2) << r.err;
-  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, alone.out);
 }
 
 }  // namespace
