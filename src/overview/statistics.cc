@@ -42,11 +42,13 @@ Table choiceTable(std::string_view title, const RecordList<Rec>& list,
 // "Sin dato" and comes last in its career.
 template <typename Rec>
 Table careerTable(std::string_view title, const RecordList<Rec>& list) {
+  // Views into the records and the career names: no text is copied for
+  // each record.
   struct Key {
-    std::string career;
+    std::string_view career;
     bool noSemester;
     int number;
-    std::string semester;
+    std::string_view semester;
     bool operator<(const Key& o) const {
       return std::tie(career, noSemester, number, semester) <
              std::tie(o.career, o.noSemester, o.number, o.semester);
@@ -56,19 +58,19 @@ Table careerTable(std::string_view title, const RecordList<Rec>& list) {
   Table tb;
   tb.title = title;
   list.forEachFromLast([&](const Rec& r) {
-    const std::string sem = r.semestre.str();
+    const std::string_view sem = r.semestre.view();
     int number = 0;
     bool digits = !sem.empty();
     for (char c : sem) {
       if (c < '0' || c > '9') digits = false;
       if (digits) number = number * 10 + (c - '0');
     }
-    ++counts[{std::string(ui::carrera(r.matricula)), sem.empty(), digits ? number : 1000, sem}];
+    ++counts[{ui::carrera(r.matricula), sem.empty(), digits ? number : 1000, sem}];
     ++tb.total;
   });
   for (const auto& [k, n] : counts) {
-    tb.bars.push_back({k.career + std::string(t::kStatsSemestre) +
-                           (k.noSemester ? std::string(t::kStatsNoData) : k.semester),
+    tb.bars.push_back({std::string(k.career) + std::string(t::kStatsSemestre) +
+                           std::string(k.noSemester ? t::kStatsNoData : k.semester),
                        n});
   }
   return tb;
@@ -112,43 +114,81 @@ std::string joined(const ShortString<A>& a, const ShortString<B>& b, const Short
 }
 
 // The names one register holds under more than one key, each with its keys
-// in listing order.
+// in listing order, in the order the listing first shows each name. By the
+// names' hashes sorted, so that a register of a million people needs no
+// table of every name.
 template <typename Rec, typename NameOf>
 void repeatedNames(const RecordList<Rec>& list, std::string_view reg, NameOf nameOf,
                    std::vector<std::string>& lines) {
-  std::map<std::string, std::pair<std::string, std::vector<std::string>>> byName;
-  std::vector<std::string> order;
+  struct Item {
+    std::size_t hash;
+    std::size_t order;  // in the listing
+    const Rec* rec;
+  };
+  std::vector<Item> items;
+  std::size_t order = 0;
+  std::string key;
   list.forEachFromLast([&](const Rec& r) {
-    const std::string name = nameOf(r);
-    if (nameKey(name).empty()) return;
-    auto& entry = byName[nameKey(name)];
-    if (entry.second.empty()) {
-      entry.first = name;
-      order.push_back(nameKey(name));
-    }
-    const std::string key = r.key().str();
-    if (std::find(entry.second.begin(), entry.second.end(), key) == entry.second.end()) {
-      entry.second.push_back(key);
-    }
+    nameKeyInto(nameOf(r), key);
+    if (!key.empty()) items.push_back({std::hash<std::string>{}(key), order, &r});
+    ++order;
   });
-  for (const std::string& k : order) {
-    const auto& [name, keys] = byName[k];
-    if (keys.size() < 2) continue;
-    std::string line = std::string(reg) + ": " + name + " -";
-    for (const std::string& key : keys) line += " " + key;
-    lines.push_back(line);
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+  });
+  struct Repeat {
+    std::size_t first;
+    std::string line;
+  };
+  std::vector<Repeat> repeats;
+  for (std::size_t i = 0; i < items.size();) {
+    std::size_t j = i;
+    while (j < items.size() && items[j].hash == items[i].hash) ++j;
+    // One hash may stand for more than one name: each name on its own.
+    std::vector<std::pair<std::string, std::vector<const Item*>>> names;
+    for (std::size_t k = i; j - i >= 2 && k < j; ++k) {
+      nameKeyInto(nameOf(*items[k].rec), key);
+      auto it =
+          std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == key; });
+      if (it == names.end()) {
+        names.push_back({key, {}});
+        it = names.end() - 1;
+      }
+      it->second.push_back(&items[k]);
+    }
+    for (const auto& [name, members] : names) {
+      std::vector<std::string_view> keys;
+      for (const Item* m : members) {
+        const std::string_view k = m->rec->key().view();
+        if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+      }
+      if (keys.size() < 2) continue;
+      std::string line = std::string(reg) + ": " + nameOf(*members.front()->rec) + " -";
+      for (std::string_view k : keys) line.append(" ").append(k);
+      repeats.push_back({members.front()->order, std::move(line)});
+    }
+    i = j;
   }
+  std::sort(repeats.begin(), repeats.end(),
+            [](const Repeat& a, const Repeat& b) { return a.first < b.first; });
+  for (Repeat& r : repeats) lines.push_back(std::move(r.line));
 }
 
 }  // namespace
 
-std::string nameKey(std::string_view name) {
-  std::string out;
-  for (char c : rules::fold(name)) {
+void nameKeyInto(std::string_view name, std::string& out) {
+  out.clear();
+  for (char raw : name) {
+    const char c = static_cast<char>(rules::kFoldTable.of[static_cast<uint8_t>(raw)]);
     if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
     out += c;
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
+}
+
+std::string nameKey(std::string_view name) {
+  std::string out;
+  nameKeyInto(name, out);
   return out;
 }
 
@@ -188,7 +228,7 @@ Figures computeFigures(const Lists& lists) {
   {
     Table tb;
     tb.title = t::kStatsCaseload;
-    std::map<std::string, std::size_t> barOf;  // name key -> bar
+    std::map<std::string, std::size_t, std::less<>> barOf;  // name key -> bar
     lists.tutores.forEachFromLast([&](const TutorRec& r) {
       const std::string k = nameKey(r.nombre.view());
       if (barOf.count(k) == 0 || k.empty()) {
@@ -197,12 +237,12 @@ Figures computeFigures(const Lists& lists) {
       }
     });
     std::vector<Bar> unknown;
-    std::map<std::string, std::size_t> unknownOf;
+    std::map<std::string, std::size_t, std::less<>> unknownOf;
+    std::string k;
     std::size_t noTutor = 0;
     lists.alumnos.forEachFromLast([&](const AlumnoRec& r) {
       ++tb.total;
-      const std::string name = joined(r.tutor, r.apellidosTutor, ShortString<1>{});
-      const std::string k = nameKey(name);
+      nameKeyInto(std::string(r.tutor.view()) + " " + std::string(r.apellidosTutor.view()), k);
       if (k.empty()) {
         ++noTutor;
       } else if (auto it = barOf.find(k); it != barOf.end()) {
@@ -211,7 +251,9 @@ Figures computeFigures(const Lists& lists) {
         ++unknown[u->second].count;
       } else {
         unknownOf[k] = unknown.size();
-        unknown.push_back({name + std::string(t::kStatsUnknownTutor), 1});
+        unknown.push_back({joined(r.tutor, r.apellidosTutor, ShortString<1>{}) +
+                               std::string(t::kStatsUnknownTutor),
+                           1});
       }
     });
     tb.bars.insert(tb.bars.end(), unknown.begin(), unknown.end());

@@ -38,6 +38,8 @@ Figures computeFigures(const Lists& lists);
 // The whole-name comparison of the caseload: case and accents not
 // counting, blanks between words as one.
 std::string nameKey(std::string_view name);
+// The same, into out (a buffer kept from one name to the next).
+void nameKeyInto(std::string_view name, std::string& out);
 
 // "12.5%" (one decimal, rounded half up), or "0.0%" of nothing; and the
 // same in tenths (125).
