@@ -23,11 +23,13 @@ const std::map<std::string, std::string>& synopses() {
        "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
        "       orvi --set-password [--data-dir DIR | --user-data]\n"
        "       orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"
-       "       orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"
+       "       orvi import REGISTER FILE [--data-dir DIR] [--update] [--dry-run] [IMPORT OPTIONS]\n"
        "       orvi COMMAND --help | --help | --version\n"},
       {"export",
        "usage: orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"},
-      {"import", "usage: orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"},
+      {"import",
+       "usage: orvi import REGISTER FILE [--data-dir DIR] [--update] [--dry-run] [--ignore-extra]\n"
+       "                   [--separator ,|;|tab] [--encoding utf-8|windows-1252] [--sheet NAME]\n"},
   };
   return s;
 }
@@ -89,12 +91,39 @@ struct Parser {
 
     importCmd = registerCommand(
         app, cl, "import",
-        "add the rows of a CSV file (the export's columns, in any order) to a register, as the "
-        "ALTAS screen would: every value checked, all rows or none");
-    importCmd->add_option("FILE", cl.inputFile, "the CSV file")->required()->check(kNonEmpty);
+        "add the rows of a CSV file or of an XLSX or ODS workbook's sheet to a register, as the "
+        "ALTAS screen would: every value checked, all rows or none. Columns in any order, named "
+        "by field or by the screen's label; a column the file lacks is left empty");
+    importCmd->add_option("FILE", cl.inputFile, "the CSV, XLSX or ODS file")
+        ->required()
+        ->check(kNonEmpty);
     dataDirOption(*importCmd, cl);
-    importCmd->add_flag("--dry-run", cl.dryRun, "check the file and report, store nothing")
+    importOptions(*importCmd, cl);
+  }
+
+  static void importOptions(CLI::App& a, CommandLine& cl) {
+    a.add_flag("--dry-run", cl.dryRun,
+               "check the file and report what would be added and changed, store nothing")
         ->disable_flag_override();
+    a.add_flag("--update", cl.update,
+               "change the records whose key is in the file (only the file's columns) and add "
+               "the others")
+        ->disable_flag_override();
+    a.add_flag("--ignore-extra", cl.ignoreExtra,
+               "pass over columns that belong to no field instead of refusing the file")
+        ->disable_flag_override();
+    a.add_option("--separator", cl.importSeparator,
+                 "the CSV file's separator: \",\", \";\" or tab (default: found from the header)")
+        ->type_name("SEP")
+        ->check(CLI::IsMember({",", ";", "tab", "\t"}));
+    a.add_option("--encoding", cl.importEncoding,
+                 "the CSV file's encoding: utf-8 or windows-1252 (default: UTF-8 when the bytes "
+                 "are UTF-8, else Windows-1252)")
+        ->type_name("ENC")
+        ->check(CLI::IsMember({"utf-8", "utf8", "windows-1252", "cp1252"}, CLI::ignore_case));
+    a.add_option("--sheet", cl.sheet, "the workbook's sheet to read (default: the first)")
+        ->type_name("NAME")
+        ->check(kNonEmpty);
   }
 
   void dataDirOption(CLI::App& a, CommandLine& cl) {

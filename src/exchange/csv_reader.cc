@@ -1,0 +1,378 @@
+// The CSV reader: a state machine over blocks of the file, one table lookup
+// a byte, each cell decoded into the row's buffer as it is scanned.
+#include "exchange/csv_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "store/i18n.h"
+
+namespace exchange {
+
+namespace {
+
+constexpr std::size_t kBlock = std::size_t{256} << 10;
+// No register's row comes near these; a longer row is refused whole
+// without keeping it.
+constexpr std::size_t kMaxRowBytes = std::size_t{64} << 10;
+constexpr std::size_t kMaxCells = 1024;
+
+std::string format(const char* f, auto... args) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, f, args...);
+  return buf;
+}
+
+// Reads until n bytes or the end; -1 on an error.
+long readFull(int fd, unsigned char* p, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::read(fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<long>(got);
+}
+
+// The separator of the header line: the most frequent of ",", ";" and tab
+// outside quotes; "," when there is none.
+char findSeparator(const unsigned char* p, const unsigned char* end) {
+  std::size_t comma = 0, semicolon = 0, tab = 0;
+  bool quoted = false;
+  for (; p < end; ++p) {
+    unsigned char c = *p;
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n' || c == '\r') break;
+    comma += c == ',';
+    semicolon += c == ';';
+    tab += c == '\t';
+  }
+  if (semicolon > comma && semicolon >= tab) return ';';
+  if (tab > comma && tab > semicolon) return '\t';
+  return ',';
+}
+
+}  // namespace
+
+std::string separatorName(char separator) {
+  return separator == '\t' ? std::string(i18n::tr("tab")) : "\"" + std::string(1, separator) + "\"";
+}
+
+// The state of a parse, kept from one block to the next.
+class CsvReader::Parser {
+ public:
+  Parser(RowSink& sink, char separator, const Cp437Decoder& decoder)
+      : sink_(sink), decoder_(decoder) {
+    cls_.fill(kPlain);
+    for (int b = 0x80; b < 0x100; ++b) cls_[b] = kHigh;
+    cls_['"'] = kQuote;
+    cls_['\r'] = kCr;
+    cls_['\n'] = kLf;
+    cls_[static_cast<unsigned char>(separator)] = kSep;
+    row_.cells.resize(64);
+  }
+
+  void feed(const unsigned char* p, const unsigned char* end) {
+    // Each byte read gives at most one byte of text.
+    std::size_t need = used_ + static_cast<std::size_t>(end - p) + 8;
+    if (row_.bytes.size() < need) row_.bytes.resize(need);
+    char* const base = row_.bytes.data();
+    char* o = base + used_;
+    while (p < end) {
+      switch (state_) {
+        case kRowStart: {
+          unsigned char c = *p;
+          if (c == '\n') {
+            if (!lastCr_) ++line_;
+            lastCr_ = false;
+            ++p;
+            continue;
+          }
+          if (c == '\r') {
+            ++line_;
+            lastCr_ = true;
+            ++p;
+            continue;
+          }
+          lastCr_ = false;
+          row_.line = line_;
+          row_.count = 0;
+          row_.oversized = false;
+          row_.faulty = false;
+          o = base;
+          state_ = kCellStart;
+          [[fallthrough]];
+        }
+        case kCellStart:
+          cellBegin_ = static_cast<std::size_t>(o - base);
+          bad_ = 0;
+          if (*p == '"') {
+            ++p;
+            state_ = kQuoted;
+            continue;
+          }
+          state_ = kUnquoted;
+          [[fallthrough]];
+        case kUnquoted:
+          while (p < end) {
+            unsigned char c = *p;
+            switch (cls_[c]) {
+              case kPlain:
+              case kQuote:  // a quote inside a cell that did not open with one is itself
+                *o++ = static_cast<char>(c);
+                ++p;
+                continue;
+              case kHigh:
+                p += decoder_.decodeHigh(p, end, o, bad_);
+                continue;
+              case kSep:
+                endCell(base, o);
+                ++p;
+                state_ = kCellStart;
+                break;
+              default:  // CR or LF
+                endCell(base, o);
+                endRow(o, base);
+                ++line_;
+                lastCr_ = c == '\r';
+                ++p;
+                state_ = kRowStart;
+                break;
+            }
+            break;
+          }
+          continue;
+        case kQuoted:
+          while (p < end) {
+            unsigned char c = *p;
+            switch (cls_[c]) {
+              case kHigh:
+                p += decoder_.decodeHigh(p, end, o, bad_);
+                continue;
+              case kQuote:
+                ++p;
+                state_ = kQuoteSeen;
+                break;
+              case kCr:
+                ++line_;
+                *o++ = static_cast<char>(c);
+                ++p;
+                continue;
+              case kLf:
+                // The LF of a CR LF ends no further line.
+                if (static_cast<std::size_t>(o - base) == cellBegin_ || o[-1] != '\r') ++line_;
+                *o++ = static_cast<char>(c);
+                ++p;
+                continue;
+              default:
+                *o++ = static_cast<char>(c);
+                ++p;
+                continue;
+            }
+            break;
+          }
+          continue;
+        case kQuoteSeen: {
+          unsigned char c = *p;
+          switch (cls_[c]) {
+            case kQuote:  // a doubled quote is one quote of the text
+              *o++ = '"';
+              ++p;
+              state_ = kQuoted;
+              continue;
+            case kSep:
+              endCell(base, o);
+              ++p;
+              state_ = kCellStart;
+              continue;
+            case kCr:
+            case kLf:
+              endCell(base, o);
+              endRow(o, base);
+              ++line_;
+              lastCr_ = c == '\r';
+              ++p;
+              state_ = kRowStart;
+              continue;
+            default:
+              if (!row_.faulty) {
+                sink_.problem(std::to_string(row_.line),
+                              i18n::tr("a quoted cell goes on after its closing quote (a quote "
+                                       "inside quotes is written twice)"));
+                row_.faulty = true;
+              }
+              state_ = kUnquoted;
+              continue;
+          }
+        }
+      }
+    }
+    used_ = static_cast<std::size_t>(o - base);
+    if (state_ != kRowStart && used_ > kMaxRowBytes) {
+      // Nothing of an overlong row is kept; it is refused when it ends.
+      row_.oversized = true;
+      for (std::size_t i = 0; i < row_.count; ++i) row_.cells[i] = Cell{};
+      used_ = 0;
+      cellBegin_ = 0;
+    }
+  }
+
+  // The end of the file.
+  void finish() {
+    char* const base = row_.bytes.data();
+    char* o = base + used_;
+    switch (state_) {
+      case kRowStart:
+        return;
+      case kQuoted:
+        sink_.problem(std::to_string(row_.line),
+                      i18n::tr("a quoted cell is not closed: its closing quote is missing"));
+        row_.faulty = true;
+        [[fallthrough]];
+      default:
+        endCell(base, o);
+        endRow(o, base);
+    }
+    state_ = kRowStart;
+  }
+
+ private:
+  enum Class : uint8_t { kPlain, kHigh, kQuote, kSep, kCr, kLf };
+  enum State : uint8_t { kRowStart, kCellStart, kUnquoted, kQuoted, kQuoteSeen };
+
+  void endCell(char* base, char* o) {
+    if (row_.count == kMaxCells) {
+      row_.oversized = true;
+      return;
+    }
+    if (row_.count == row_.cells.size()) row_.cells.resize(row_.cells.size() * 2);
+    auto begin = static_cast<uint32_t>(cellBegin_);
+    row_.cells[row_.count++] = Cell{begin, static_cast<uint32_t>((o - base) - begin), bad_};
+  }
+  void endRow(char*& o, char* base) {
+    bool blank = !row_.oversized && !row_.faulty;
+    for (std::size_t i = 0; blank && i < row_.count; ++i) blank = row_.cells[i].size == 0;
+    if (!blank) {
+      if (row_.oversized && !row_.faulty) {
+        sink_.problem(std::to_string(row_.line),
+                      format(i18n::tr("the row is longer than any register's row (more than %zu "
+                                      "bytes or %zu cells)"),
+                             kMaxRowBytes, kMaxCells));
+        row_.faulty = true;
+      }
+      sink_.row(row_);
+    }
+    o = base;
+  }
+
+  RowSink& sink_;
+  const Cp437Decoder& decoder_;
+  std::array<Class, 256> cls_;
+  Row row_;
+  State state_ = kRowStart;
+  std::size_t used_ = 0;       // bytes of the row so far
+  std::size_t cellBegin_ = 0;  // where the cell being read begins
+  char32_t bad_ = 0;
+  unsigned line_ = 1;
+  bool lastCr_ = false;  // the last line end was a CR (an LF after it ends nothing)
+};
+
+bool CsvReader::read(RowSink& sink) {
+  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  auto cannot = [&] {
+    std::fprintf(stderr, i18n::tr("orvi: cannot read %s: %s\n"), path_.c_str(),
+                 std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return false;
+  };
+  if (fd < 0) return cannot();
+  std::vector<unsigned char> buf(kBlock);
+  long first = readFull(fd, buf.data(), kBlock);
+  if (first < 0) return cannot();
+  const unsigned char* p = buf.data();
+  const unsigned char* end = p + first;
+  if (end - p >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
+    std::fprintf(stderr,
+                 i18n::tr("orvi: %s is UTF-16 text, which the import does not read; save it as "
+                          "CSV in UTF-8 or Windows-1252\n"),
+                 path_.c_str());
+    ::close(fd);
+    return false;
+  }
+  bom_ = end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0;
+  if (bom_) p += 3;
+  separator_ = givenSeparator_ ? *givenSeparator_ : findSeparator(p, end);
+  if (givenEncoding_) {
+    decoder_.encoding = *givenEncoding_;
+  } else if (bom_) {
+    decoder_.encoding = Encoding::kUtf8;
+  } else {
+    // The whole file is looked at: one Windows-1252 letter anywhere makes it
+    // Windows-1252.
+    Utf8Check check;
+    check.feed(p, static_cast<std::size_t>(end - p));
+    struct stat st;
+    if (!check.failed() && static_cast<std::size_t>(first) == kBlock && ::fstat(fd, &st) == 0 &&
+        S_ISREG(st.st_mode)) {
+      std::vector<unsigned char> more(kBlock);
+      for (off_t at = first; !check.failed();) {
+        ssize_t n = ::pread(fd, more.data(), more.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return cannot();
+        if (n == 0) break;
+        check.feed(more.data(), static_cast<std::size_t>(n));
+        at += n;
+      }
+    }
+    decoder_.encoding = check.failed() ? Encoding::kWindows1252 : Encoding::kUtf8;
+  }
+
+  Parser parser(sink, separator_, decoder_);
+  const bool utf8 = decoder_.encoding == Encoding::kUtf8;
+  // A UTF-8 character cut by the block's end waits for the next block.
+  std::size_t kept = 0;
+  for (;;) {
+    bool last = static_cast<std::size_t>(end - buf.data()) < kBlock;
+    std::size_t tail = last || !utf8 ? 0 : openUtf8Tail(p, end);
+    parser.feed(p, end - tail);
+    if (last) break;
+    std::memmove(buf.data(), end - tail, tail);
+    kept = tail;
+    long n = readFull(fd, buf.data() + kept, kBlock - kept);
+    if (n < 0) return cannot();
+    p = buf.data();
+    end = p + kept + n;
+  }
+  parser.finish();
+  ::close(fd);
+  return true;
+}
+
+std::string CsvReader::where(const Row& row, std::size_t) const {
+  return std::to_string(row.line);
+}
+
+std::string CsvReader::alsoAt(unsigned line) const {
+  return format(i18n::tr("also on line %u"), line);
+}
+
+std::string CsvReader::howRead() const {
+  const char* enc = bom_ && decoder_.encoding == Encoding::kUtf8
+                        ? i18n::tr("UTF-8 with a byte-order mark")
+                        : exchange::encodingName(decoder_.encoding);
+  return format(givenSeparator_ || givenEncoding_
+                    ? i18n::tr("read as CSV with %s between cells, in %s (as given)")
+                    : i18n::tr("read as CSV with %s between cells, in %s (found from the file)"),
+                separatorName(separator_).c_str(), enc);
+}
+
+}  // namespace exchange

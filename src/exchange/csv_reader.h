@@ -1,0 +1,45 @@
+// Reading an imported CSV file as a spreadsheet writes it: the separator
+// (",", ";" or tab) taken from the header line and the encoding (UTF-8 with
+// or without a byte-order mark, else Windows-1252) from the bytes, unless
+// given; RFC 4180 quoting; line ends LF, CR LF or CR. Every row is reported
+// at the line it starts on.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "exchange/rows.h"
+#include "exchange/text_decode.h"
+
+namespace exchange {
+
+class CsvReader : public RowSource {
+ public:
+  CsvReader(std::string path, std::optional<char> separator, std::optional<Encoding> encoding)
+      : path_(std::move(path)), givenSeparator_(separator), givenEncoding_(encoding) {}
+
+  bool read(RowSink& sink) override;
+  std::string where(const Row& row, std::size_t cell) const override;
+  std::string howRead() const override;
+  bool escaped() const override { return true; }
+  bool ragged() const override { return false; }
+  const char* encodingName() const override { return exchange::encodingName(decoder_.encoding); }
+  std::string alsoAt(unsigned line) const override;
+
+  char separator() const { return separator_; }
+  Encoding encoding() const { return decoder_.encoding; }
+
+ private:
+  class Parser;
+  std::string path_;
+  std::optional<char> givenSeparator_;
+  std::optional<Encoding> givenEncoding_;
+  char separator_ = ',';
+  bool bom_ = false;
+  Cp437Decoder decoder_;
+};
+
+// The name a separator goes by in messages: ",", ";" or "tab".
+std::string separatorName(char separator);
+
+}  // namespace exchange
