@@ -56,6 +56,11 @@ class ZipXml {
 
   // The next node: 1, 0 at the end, -1 on malformed XML (error() says why).
   int next() {
+    if (held_) {
+      held_ = false;
+      return 1;
+    }
+    if (atEnd_) return 0;
     int r = xmlTextReaderRead(reader_);
     if (r < 0 && error_.empty()) error_ = tr("not well-formed XML");
     return r;
@@ -95,9 +100,14 @@ class ZipXml {
     xmlTextReaderMoveToElement(reader_);
     return out;
   }
-  // Skips the element the reader is on with all it holds.
+  // Skips the element the reader is on with all it holds; next() then
+  // gives the node after it.
   void skip() {
-    if (!empty()) xmlTextReaderNext(reader_);
+    if (empty()) return;
+    int r = xmlTextReaderNext(reader_);
+    if (r < 0 && error_.empty()) error_ = tr("not well-formed XML");
+    held_ = r == 1;
+    if (r == 0) atEnd_ = true;
   }
 
  private:
@@ -119,6 +129,8 @@ class ZipXml {
   zip_file_t* file_ = nullptr;
   xmlTextReaderPtr reader_ = nullptr;
   std::string error_;
+  bool held_ = false;   // skip() left the reader on the node next() gives
+  bool atEnd_ = false;  // skip() reached the end of the document
 };
 
 // The column letters of a 0-based column: 0 A, 25 Z, 26 AA.
