@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/headless.h"
+#include "store/i18n.h"
 
 namespace app {
 
@@ -91,10 +92,11 @@ struct Parser {
 
     importCmd = registerCommand(
         app, cl, "import",
-        "add the rows of a CSV file or of an XLSX or ODS workbook's sheet to a register, as the "
-        "ALTAS screen would: every value checked, all rows or none. Columns in any order, named "
-        "by field or by the screen's label; a column the file lacks is left empty");
-    importCmd->add_option("FILE", cl.inputFile, "the CSV, XLSX or ODS file")
+        i18n::tr("add the rows of a CSV file or of an XLSX or ODS workbook's sheet to a register, "
+                 "as the ALTAS screen would: every value checked, all rows or none. Columns in any "
+                 "order, named by field or by the screen's label; a column the file lacks is left "
+                 "empty"));
+    importCmd->add_option("FILE", cl.inputFile, i18n::tr("the CSV, XLSX or ODS file"))
         ->required()
         ->check(kNonEmpty);
     dataDirOption(*importCmd, cl);
@@ -103,25 +105,28 @@ struct Parser {
 
   static void importOptions(CLI::App& a, CommandLine& cl) {
     a.add_flag("--dry-run", cl.dryRun,
-               "check the file and report what would be added and changed, store nothing")
+               i18n::tr("check the file and report what would be added and changed, store nothing"))
         ->disable_flag_override();
-    a.add_flag("--update", cl.update,
-               "change the records whose key is in the file (only the file's columns) and add "
-               "the others")
+    a.add_flag(
+         "--update", cl.update,
+         i18n::tr("change the records whose key is in the file (only the file's columns) and add "
+                  "the others"))
         ->disable_flag_override();
     a.add_flag("--ignore-extra", cl.ignoreExtra,
-               "pass over columns that belong to no field instead of refusing the file")
+               i18n::tr("pass over columns that belong to no field instead of refusing the file"))
         ->disable_flag_override();
-    a.add_option("--separator", cl.importSeparator,
-                 "the CSV file's separator: \",\", \";\" or tab (default: found from the header)")
+    a.add_option(
+         "--separator", cl.importSeparator,
+         i18n::tr("the CSV file's separator: \",\", \";\" or tab (default: found from the header)"))
         ->type_name("SEP")
         ->check(CLI::IsMember({",", ";", "tab", "\t"}));
-    a.add_option("--encoding", cl.importEncoding,
-                 "the CSV file's encoding: utf-8 or windows-1252 (default: UTF-8 when the bytes "
-                 "are UTF-8, else Windows-1252)")
+    a.add_option(
+         "--encoding", cl.importEncoding,
+         i18n::tr("the CSV file's encoding: utf-8 or windows-1252 (default: UTF-8 when the bytes "
+                  "are UTF-8, else Windows-1252)"))
         ->type_name("ENC")
         ->check(CLI::IsMember({"utf-8", "utf8", "windows-1252", "cp1252"}, CLI::ignore_case));
-    a.add_option("--sheet", cl.sheet, "the workbook's sheet to read (default: the first)")
+    a.add_option("--sheet", cl.sheet, i18n::tr("the workbook's sheet to read (default: the first)"))
         ->type_name("NAME")
         ->check(kNonEmpty);
   }

@@ -201,9 +201,8 @@ class Importer final : public RowSink {
                                     : rules::outsideCodePage(cell.bad));
       return false;
     }
-    std::string_view text = row.text(c);
-    if (source_.escaped() && f.kind != rules::Kind::kChoice) text = spreadsheetUnescape(text);
-    value_ = text;
+    value_ = row.text(c);
+    if (source_.escaped() && f.kind != rules::Kind::kChoice) value_ = spreadsheetUnescape(value_);
     return true;
   }
 
@@ -356,7 +355,7 @@ class Importer final : public RowSink {
   std::vector<Column> columns_;  // by the file's column
   int keyColumn_ = -1;
   unsigned headerLine_ = 0;
-  std::string value_;
+  std::string_view value_;  // the cell being checked, in the row's buffer
   FileKeys keys_;
   bool headerDone_ = false;
   bool headerBad_ = false;

@@ -31,9 +31,8 @@ template <typename Info>
 Values valuesOf(const Info& info, const typename Info::Record& r) {
   Values v;
   for (const rules::Field& f : info.fields) {
-    v[std::string(f.name)] = f.kind == rules::Kind::kChoice
-                                 ? std::to_string(rules::choiceOf(f, &r))
-                                 : std::string(rules::textOf(f, &r));
+    v[std::string(f.name)] = f.kind == rules::Kind::kChoice ? std::to_string(rules::choiceOf(f, &r))
+                                                            : std::string(rules::textOf(f, &r));
   }
   return v;
 }
@@ -53,8 +52,8 @@ std::vector<Values> stored(const Info& info, const DataDir& d) {
 
 // Every field of a mentor, the ones not named empty.
 Values mentorValues(Values named) {
-  Values v = {{"matricula", ""}, {"nombre", ""},   {"apellidoPaterno", ""}, {"apellidoMaterno", ""},
-              {"semestre", ""},  {"grupo", ""},    {"atencion", ""},        {"carreraListado", ""}};
+  Values v = {{"matricula", ""}, {"nombre", ""}, {"apellidoPaterno", ""}, {"apellidoMaterno", ""},
+              {"semestre", ""},  {"grupo", ""},  {"atencion", ""},        {"carreraListado", ""}};
   for (auto& [k, x] : named) v[k] = x;
   return v;
 }
@@ -62,17 +61,19 @@ Values mentorValues(Values named) {
 struct OfficeFile {
   const char* name;
   std::string bytes;
-  std::string options;               // after the file on the command line
-  std::vector<Values> records;       // stored, the file's first row first; or
+  std::string options;                // after the file on the command line
+  std::vector<Values> records;        // stored, the file's first row first; or
   std::vector<std::string> errLines;  // the exact standard error, F for the file
 };
 
 const Values kAna = mentorValues({{"matricula", "021H1002"},
                                   {"nombre", "Jos\x82"},
-                                  {"apellidoPaterno", "Pe\xA4"
-                                                      "a"},
-                                  {"apellidoMaterno", "N\xA3\xA4"
-                                                      "ez"},
+                                  {"apellidoPaterno",
+                                   "Pe\xA4"
+                                   "a"},
+                                  {"apellidoMaterno",
+                                   "N\xA3\xA4"
+                                   "ez"},
                                   {"semestre", "5"},
                                   {"grupo", "A"},
                                   {"atencion", "Lunes"},
@@ -98,22 +99,39 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
   const std::string luis = "981H2005,Luis,Ruiz,,10,B,,";
   const std::string bom = "\xEF\xBB\xBF";
   const std::string spanishLabels =
-      "Matr\xED" "cula;Nombre;Apellido paterno;APELLIDO_MATERNO;Semestre;Grupo;Atenci\xF3n;Carrera";
+      "Matr\xED"
+      "cula;Nombre;Apellido paterno;APELLIDO_MATERNO;Semestre;Grupo;Atenci\xF3n;Carrera";
   const std::vector<OfficeFile> cases = {
       {"semicolon_windows_1252",
-       spanishLabels + "\r\n021H1002;Jos\xE9;Pe\xF1" "a;N\xFA\xF1" "ez;5;A;Lunes;ISC\r\n" +
+       spanishLabels +
+           "\r\n021H1002;Jos\xE9;Pe\xF1"
+           "a;N\xFA\xF1"
+           "ez;5;A;Lunes;ISC\r\n" +
            replaced(luis, ",", ";") + "\r\n",
-       "", {kAna, kLuis}, {}},
-      {"comma_with_bom_crlf", bom + kNames + "\r\n" + anaUtf8 + "\r\n" + luis + "\r\n", "",
-       {kAna, kLuis}, {}},
-      {"tab_lf", replaced(kNames + "\n" + anaUtf8 + "\n" + luis + "\n", ",", "\t"), "",
-       {kAna, kLuis}, {}},
-      {"cr_only_and_no_final_line_end", kNames + "\r" + anaUtf8 + "\r" + luis, "", {kAna, kLuis},
+       "",
+       {kAna, kLuis},
+       {}},
+      {"comma_with_bom_crlf",
+       bom + kNames + "\r\n" + anaUtf8 + "\r\n" + luis + "\r\n",
+       "",
+       {kAna, kLuis},
+       {}},
+      {"tab_lf",
+       replaced(kNames + "\n" + anaUtf8 + "\n" + luis + "\n", ",", "\t"),
+       "",
+       {kAna, kLuis},
+       {}},
+      {"cr_only_and_no_final_line_end",
+       kNames + "\r" + anaUtf8 + "\r" + luis,
+       "",
+       {kAna, kLuis},
        {}},
       {"labels_with_accents_other_order",
        "Carrera,Atenci\u00F3n, GRUPO ,semestre,Apellido Materno,apellido_paterno,NOMBRE,"
        "Matr\u00CDcula\r\nISC,Lunes,A,5,N\u00FA\u00F1ez,Pe\u00F1a,Jos\u00E9,021H1002\r\n",
-       "", {kAna}, {}},
+       "",
+       {kAna},
+       {}},
       {"quoted_separator_and_line_breaks_in_an_extra_column",
        "Matricula;Notas;Nombre\r\n021H1002;\"uno; dos\r\ntres \"\"cuatro\"\"\";Jos\xE9\r\n"
        "981H2005;;Luis\r\n",
@@ -123,38 +141,50 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
        {"@F: note: no column for apellidoPaterno, apellidoMaterno, semestre, grupo, atencion, "
         "carreraListado; the records leave them empty or not chosen",
         "@F: note: columns of no field passed over (--ignore-extra): Notas"}},
-      {"some_columns_missing", "matricula,nombre,grupo,semestre\r\n981H2005,Luis,B,10\r\n", "",
-       {mentorValues({{"matricula", "981H2005"}, {"nombre", "Luis"}, {"grupo", "B"},
-                      {"semestre", "10"}})},
+      {"some_columns_missing",
+       "matricula,nombre,grupo,semestre\r\n981H2005,Luis,B,10\r\n",
+       "",
+       {mentorValues(
+           {{"matricula", "981H2005"}, {"nombre", "Luis"}, {"grupo", "B"}, {"semestre", "10"}})},
        {"@F: note: no column for apellidoPaterno, apellidoMaterno, atencion, carreraListado; the "
         "records leave them empty or not chosen"}},
       {"extra_column_refused",
-       spanishLabels + ";Edad\r\n021H1002;Jos\xE9;Pe\xF1" "a;;5;A;;;20\r\n",
-       "", {},
+       spanishLabels + ";Edad\r\n021H1002;Jos\xE9;Pe\xF1"
+                       "a;;5;A;;;20\r\n",
+       "",
+       {},
        {"@F: read as CSV with \";\" between cells, in Windows-1252 (found from the file)",
         "@F:1: Edad: not a column of mentores (--ignore-extra passes over such columns)",
         "orvi: @F: 1 problem; nothing was imported"}},
-      {"key_column_missing", "nombre\tgrupo\nLuis\tB\n", "", {},
+      {"key_column_missing",
+       "nombre\tgrupo\nLuis\tB\n",
+       "",
+       {},
        {"@F: read as CSV with tab between cells, in UTF-8 (found from the file)",
         "@F:1: matricula: the key column is missing: every row needs its matricula",
         "orvi: @F: 1 problem; nothing was imported"}},
       // An unbalanced quote on line 3 of a 4-line file is the row of line 3.
       {"unbalanced_quote_line_3_of_4",
-       kNames + "\n" + anaUtf8 + "\n981H2005,\"Luis,Ruiz,,10,B,,\n" + "991H1001,Eva,,,,,,\n", "",
+       kNames + "\n" + anaUtf8 + "\n981H2005,\"Luis,Ruiz,,10,B,,\n" + "991H1001,Eva,,,,,,\n",
+       "",
        {},
        {"@F: read as CSV with \",\" between cells, in UTF-8 (found from the file)",
         "@F:3: -: a quoted cell is not closed: its closing quote is missing",
         "orvi: @F: 1 problem; nothing was imported"}},
       // With CR line ends every problem names its own line.
       {"cr_only_lines_of_problems",
-       kNames + "\r" + anaUtf8 + "\r981H2005,Luis2,,,,,,\r\r991H1001,Eva,,,,,,X#\r", "", {},
+       kNames + "\r" + anaUtf8 + "\r981H2005,Luis2,,,,,,\r\r991H1001,Eva,,,,,,X#\r",
+       "",
+       {},
        {"@F: read as CSV with \",\" between cells, in UTF-8 (found from the file)",
         "@F:3: nombre: only letters and blanks (character 5 is not)",
         "@F:5: carreraListado: only letters, digits, blanks, \"/\", \"-\" and \".\" (character 2 "
         "is not)",
         "orvi: @F: 2 problems; nothing was imported"}},
       {"forced_separator_and_encoding",
-       kNames + "\r\n" + anaUtf8 + "\r\n", "--separator ';' --encoding windows-1252", {},
+       kNames + "\r\n" + anaUtf8 + "\r\n",
+       "--separator ';' --encoding windows-1252",
+       {},
        {"@F: read as CSV with \";\" between cells, in Windows-1252 (as given)",
         "@F:1: matricula,nombre,apellidoPaterno,apellidoMaterno,semestre,grupo,atencion,"
         "carreraListado: not a column of mentores (--ignore-extra passes over such columns)",
@@ -162,7 +192,8 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
         "orvi: @F: 2 problems; nothing was imported"}},
       // The spreadsheet escape's apostrophe comes off again, once.
       {"formula_escape_taken_off",
-       "matricula,carreraListado\r\n021H1002,'-AB\r\n981H2005,'X\r\n", "",
+       "matricula,carreraListado\r\n021H1002,'-AB\r\n981H2005,'X\r\n",
+       "",
        {mentorValues({{"matricula", "021H1002"}, {"carreraListado", "-AB"}}), {}},
        {}},
   };
@@ -197,8 +228,8 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
 }
 
 TEST(OfficeCsv, EscapeAndUnescapeGiveEveryTextBack) {
-  for (std::string_view t : {"=1+1", "+5", "-B", "@SUM(A1)", "\tx", "\r=", "'=x", "''@", "'",
-                             "Ana", "", "'Ana", "a=b"}) {
+  for (std::string_view t : {"=1+1", "+5", "-B", "@SUM(A1)", "\tx", "\r=", "'=x", "''@", "'", "Ana",
+                             "", "'Ana", "a=b"}) {
     SCOPED_TRACE(std::string(t));
     std::string e = exchange::spreadsheetEscape(t);
     EXPECT_EQ(exchange::spreadsheetUnescape(e), t);
@@ -229,8 +260,9 @@ TEST(Update, ChangesOnlyTheFilesColumnsAddsTheRestAndPreviewsFirst) {
   DataDir d;
   setLetters(d, "es");
   fs::path first = d.root() / "alta.csv";
-  e2e::writeFile(first, kNames + "\r\n021H1002,Jos\u00E9,Pe\u00F1a,N\u00FA\u00F1ez,5,A,Lunes,ISC"
-                                 "\r\n981H2005,Luis,Ruiz,,10,B,,\r\n");
+  e2e::writeFile(first, kNames +
+                            "\r\n021H1002,Jos\u00E9,Pe\u00F1a,N\u00FA\u00F1ez,5,A,Lunes,ISC"
+                            "\r\n981H2005,Luis,Ruiz,,10,B,,\r\n");
   ASSERT_EQ(orvi(d, "import mentores " + first.string()).exitCode, 0);
   const std::string before = d.read("mentor.dat");
 
@@ -284,11 +316,12 @@ TEST(Update, ARefusedRowLeavesEveryFileByteIdentical) {
                        ": note: no column for nombre, apellidoPaterno, apellidoMaterno, grupo, "
                        "atencion, carreraListado; added records leave them empty or not chosen, "
                        "changed records keep what they hold\n" +
-                       fix.string() + ": read as CSV with \",\" between cells, in UTF-8 (found from "
-                                  "the file)\n" +
+                       fix.string() +
+                       ": read as CSV with \",\" between cells, in UTF-8 (found from "
+                       "the file)\n" +
                        fix.string() + ":3: semestre: only digits (character 1 is not)\n" +
-                       fix.string() + ":4: matricula: also on line 2\n" + "orvi: " +
-                       fix.string() + ": 2 problems; nothing was imported\n");
+                       fix.string() + ":4: matricula: also on line 2\n" + "orvi: " + fix.string() +
+                       ": 2 problems; nothing was imported\n");
   std::map<fs::path, std::string> after;
   for (const auto& e : fs::recursive_directory_iterator(d.data())) {
     if (e.is_regular_file()) after[e.path()] = e2e::readFile(e.path());
@@ -321,9 +354,13 @@ AlumnoRec alumno(const char* matricula, const char* nombre) {
   r.nivelSocioeconomico = 3;
   r.trabaja = 1;
   r.escolaridad = 4;
-  r.domicilioActual.assign("Av. Pe\xA4" "a 12-B");
+  r.domicilioActual.assign(
+      "Av. Pe\xA4"
+      "a 12-B");
   r.personasConQueVive.assign("4");
-  r.tutor.assign("Jos\x82 Mar\xA1" "a");
+  r.tutor.assign(
+      "Jos\x82 Mar\xA1"
+      "a");
   r.apellidosTutor.assign("\xA5u\x90\x9A");
   return r;
 }
@@ -348,8 +385,7 @@ TEST(Workbooks, OrvisXlsxAndLibreOfficesXlsxAndOdsImportToTheSameRecords) {
   } else {
     // Where LibreOffice is missing, its workbooks as committed.
     books.push_back(fs::path(ORVI_SOURCE_DIR) / "tests/exchange/fixtures/alumnos_libreoffice.ods");
-    books.push_back(fs::path(ORVI_SOURCE_DIR) /
-                    "tests/exchange/fixtures/alumnos_libreoffice.xlsx");
+    books.push_back(fs::path(ORVI_SOURCE_DIR) / "tests/exchange/fixtures/alumnos_libreoffice.xlsx");
   }
   for (const fs::path& book : books) {
     SCOPED_TRACE(book.string());
@@ -439,8 +475,9 @@ TEST(Workbooks, TypedSheetWithNumbersAndDatesFromLibreOffice) {
                              ", sheet Notas\n" + b +
                              ":Notas!A1: x: not a column of tutores (--ignore-extra passes over "
                              "such columns)\n" +
-                             b + ":Notas!A1: rfc: the key column is missing: every row needs "
-                                 "its rfc\n" +
+                             b +
+                             ":Notas!A1: rfc: the key column is missing: every row needs "
+                             "its rfc\n" +
                              "orvi: " + b + ": 2 problems; nothing was imported\n");
     // Labels with accents over the columns, a date cell as the stored text.
     e2e::RunResult r = orvi(to, "import tutores " + b + " --sheet Profesores");
