@@ -70,8 +70,8 @@ std::string separatorName(char separator) {
 // The state of a parse, kept from one block to the next.
 class CsvReader::Parser {
  public:
-  Parser(RowSink& sink, char separator, const Cp437Decoder& decoder)
-      : sink_(sink), decoder_(decoder) {
+  Parser(RowSink& sink, char separator, const Cp437Decoder& decoder, unsigned firstLine)
+      : sink_(sink), decoder_(decoder), line_(firstLine) {
     cls_.fill(kPlain);
     for (int b = 0x80; b < 0x100; ++b) cls_[b] = kHigh;
     cls_['"'] = kQuote;
@@ -282,7 +282,7 @@ class CsvReader::Parser {
   std::size_t used_ = 0;       // bytes of the row so far
   std::size_t cellBegin_ = 0;  // where the cell being read begins
   char32_t bad_ = 0;
-  unsigned line_ = 1;
+  unsigned line_;
   bool lastCr_ = false;  // the last line end was a CR (an LF after it ends nothing)
 };
 
@@ -310,7 +310,18 @@ bool CsvReader::read(RowSink& sink) {
   }
   bom_ = end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0;
   if (bom_) p += 3;
-  separator_ = givenSeparator_ ? *givenSeparator_ : findSeparator(p, end);
+  // Excel may open the file with a line "sep=;" naming the separator.
+  unsigned firstLine = 1;
+  std::optional<char> hinted;
+  if (end - p >= 5 && std::memcmp(p, "sep=", 4) == 0 &&
+      (end - p == 5 || p[5] == '\r' || p[5] == '\n')) {
+    hinted = static_cast<char>(p[4]);
+    p += 5;
+    if (p < end && *p == '\r') ++p;
+    if (p < end && *p == '\n') ++p;
+    firstLine = 2;
+  }
+  separator_ = givenSeparator_ ? *givenSeparator_ : hinted ? *hinted : findSeparator(p, end);
   if (givenEncoding_) {
     decoder_.encoding = *givenEncoding_;
   } else if (bom_) {
@@ -336,7 +347,7 @@ bool CsvReader::read(RowSink& sink) {
     decoder_.encoding = check.failed() ? Encoding::kWindows1252 : Encoding::kUtf8;
   }
 
-  Parser parser(sink, separator_, decoder_);
+  Parser parser(sink, separator_, decoder_, firstLine);
   const bool utf8 = decoder_.encoding == Encoding::kUtf8;
   // A UTF-8 character cut by the block's end waits for the next block.
   std::size_t kept = 0;

@@ -1,5 +1,6 @@
 // Reading an imported CSV file as a spreadsheet writes it: the separator
-// (",", ";" or tab) taken from the header line and the encoding (UTF-8 with
+// (",", ";" or tab) taken from the header line (or from Excel's "sep=;"
+// line before it) and the encoding (UTF-8 with
 // or without a byte-order mark, else Windows-1252) from the bytes, unless
 // given; RFC 4180 quoting; line ends LF, CR LF or CR. Every row is reported
 // at the line it starts on.

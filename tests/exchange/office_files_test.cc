@@ -190,6 +190,14 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
         "carreraListado: not a column of mentores (--ignore-extra passes over such columns)",
         "@F:1: matricula: the key column is missing: every row needs its matricula",
         "orvi: @F: 2 problems; nothing was imported"}},
+      {"excel_separator_line",
+       "sep=;\r\nmatricula;nombre\r\n981H2005;Luis\r\n981H2005;Luis\r\n",
+       "",
+       {},
+       {"@F: note: no column for apellidoPaterno, apellidoMaterno, semestre, grupo, atencion, "
+        "carreraListado; the records leave them empty or not chosen",
+        "@F: read as CSV with \";\" between cells, in UTF-8 (found from the file)",
+        "@F:4: matricula: also on line 3", "orvi: @F: 1 problem; nothing was imported"}},
       // The spreadsheet escape's apostrophe comes off again, once.
       {"formula_escape_taken_off",
        "matricula,carreraListado\r\n021H1002,'-AB\r\n981H2005,'X\r\n",
@@ -225,6 +233,29 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
     std::vector<Values> want(c.records.rbegin(), c.records.rend());
     EXPECT_EQ(got, want);
   }
+}
+
+TEST(OfficeCsv, ChoiceLabelsWhereTheNumberColumnIsMissing) {
+  DataDir d;
+  fs::path file = d.root() / "sexo.csv";
+  e2e::writeFile(file,
+                 "Matricula;Sexo texto;Trabaja;Trabaja_texto;Edo. Civ. texto\r\n"
+                 "021H1002;f;1;No;u. libre\r\n981H2005;;2;Si;\r\n");
+  e2e::RunResult r = orvi(d, "import alumnos " + file.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<Values> got = stored(exchange::kAlumnos, d);
+  ASSERT_EQ(got.size(), 2u);
+  // The number column stands where both are given.
+  EXPECT_EQ(got[1]["sexo"], "2");
+  EXPECT_EQ(got[1]["trabaja"], "1");
+  EXPECT_EQ(got[1]["estadoCivil"], "3");
+  EXPECT_EQ(got[0]["sexo"], "0");
+  EXPECT_EQ(got[0]["trabaja"], "2");
+  e2e::writeFile(file, "matricula,sexo_texto\r\n021H1003,X\r\n");
+  r = orvi(d, "import alumnos " + file.string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(file.string() + ":2: sexo: one of M, F, or empty"), std::string::npos)
+      << r.err;
 }
 
 TEST(OfficeCsv, EscapeAndUnescapeGiveEveryTextBack) {
