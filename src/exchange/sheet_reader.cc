@@ -122,6 +122,7 @@ class ZipXml {
     if (severity != XML_PARSER_SEVERITY_ERROR || !me->error_.empty()) return;
     std::string m = msg != nullptr ? msg : "";
     while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    for (char& c : m) c = c == '\n' ? ' ' : c;  // one line, as every message
     me->error_ = format(tr("not well-formed XML (line %d: %s)"),
                         xmlTextReaderLocatorLineNumber(locator), m.c_str());
   }
@@ -209,7 +210,7 @@ class RowBuilder {
  private:
   void add(std::string_view cp437, char32_t bad) {
     if (row_.bytes.size() < used_ + cp437.size()) row_.bytes.resize((used_ + cp437.size()) * 2);
-    std::memcpy(row_.bytes.data() + used_, cp437.data(), cp437.size());
+    if (!cp437.empty()) std::memcpy(row_.bytes.data() + used_, cp437.data(), cp437.size());
     if (row_.count == row_.cells.size()) row_.cells.resize(row_.cells.size() * 2 + 16);
     row_.cells[row_.count++] =
         Cell{static_cast<uint32_t>(used_), static_cast<uint32_t>(cp437.size()), bad};
