@@ -10,6 +10,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "exchange/exchange.h"
+#include "exchange/text_decode.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "exchange/text_decode.h"
 #include "store/value_rules.h"
 
 namespace exchange {
@@ -19,6 +18,9 @@ enum class Register { kAlumnos, kMentores, kTutores, kAsesores };
 std::optional<Register> registerNamed(std::string_view name);
 
 enum class Format { kCsv, kXlsx };
+// The CSV's character encoding: UTF-8, or the code page a Spanish-locale
+// spreadsheet reads by default.
+enum class Encoding { kUtf8, kWindows1252 };
 
 struct ExportRequest {
   std::string dataDir;

@@ -1,7 +1,7 @@
-// The spreadsheet escape of CSV text cells: a cell that a spreadsheet would
-// run as a formula (it starts with =, +, - or @, or with a tab or CR) is
-// written with one leading apostrophe, and the import takes exactly that
-// apostrophe off again, so that every text goes out and comes back as it was.
+// The spreadsheet escape of a text cell: a text that a spreadsheet would run
+// as a formula (it starts with =, +, - or @, also after a leading tab or
+// CR) is written with a leading apostrophe, and reading strips exactly that
+// apostrophe again, so every text comes back as it was stored.
 #pragma once
 
 #include <string>
@@ -9,34 +9,25 @@
 
 namespace exchange {
 
-// The characters that make a spreadsheet read a cell as a formula.
-constexpr bool startsFormula(char c) {
-  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
-}
-
-// Whether text, after any apostrophes it opens with, starts a formula. A
-// text that already opens with apostrophes before such a character is
-// escaped too, so that taking one apostrophe off always gives it back.
-constexpr bool spreadsheetEscapeNeeded(std::string_view text) {
+// Whether the cell text needs the apostrophe. A text that starts with an
+// apostrophe before such a text needs one more, so that reading, which
+// strips one, gives it back whole.
+constexpr bool spreadsheetNeedsEscape(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == '\'') ++i;
-  return i < text.size() && startsFormula(text[i]);
+  while (i < text.size() && (text[i] == '\t' || text[i] == '\r')) ++i;
+  if (i == text.size()) return false;
+  const char c = text[i];
+  return c == '=' || c == '+' || c == '-' || c == '@';
 }
 
-// The text as it goes into a CSV cell.
 inline std::string spreadsheetEscape(std::string_view text) {
-  if (!spreadsheetEscapeNeeded(text)) return std::string(text);
-  std::string out;
-  out.reserve(text.size() + 1);
-  out += '\'';
-  out += text;
-  return out;
+  return spreadsheetNeedsEscape(text) ? "'" + std::string(text) : std::string(text);
 }
 
-// The text a CSV cell stands for: one leading apostrophe taken off when
-// what follows it would need the escape.
+// The text a cell read from a file stands for.
 constexpr std::string_view spreadsheetUnescape(std::string_view cell) {
-  if (!cell.empty() && cell[0] == '\'' && spreadsheetEscapeNeeded(cell.substr(1))) {
+  if (!cell.empty() && cell[0] == '\'' && spreadsheetNeedsEscape(cell.substr(1))) {
     return cell.substr(1);
   }
   return cell;

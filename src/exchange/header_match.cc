@@ -22,7 +22,10 @@ std::string foldHeader(std::string_view cp437) {
   out.reserve(cp437.size());
   for (char ch : cp437) {
     auto c = static_cast<unsigned char>(ch);
-    if (c == ' ' || c == '_' || c == '.' || c == ':' || c == '\t' || c == 0xFF) continue;
+    if (c == ' ' || c == '_' || c == '.' || c == ':' || c == '(' || c == ')' || c == '\t' ||
+        c == 0xFF) {
+      continue;
+    }
     if (c >= 'A' && c <= 'Z') {
       out += static_cast<char>(c - 'A' + 'a');
     } else if (c >= 0x80 && c <= 0xA5 && kPlainLetter[c - 0x80] != 0) {
@@ -35,7 +38,8 @@ std::string foldHeader(std::string_view cp437) {
 }
 
 HeaderMatcher::HeaderMatcher(std::span<const rules::Field> fields) {
-  const std::string suffix = foldHeader(kLabelSuffix);
+  const std::string labels = foldHeader(kLabelSuffix);
+  const std::string dates = "fecha";
   for (const rules::Field& f : fields) {
     std::vector<std::string> names = {foldHeader(f.name)};
     if (const FieldLabels* l = labelsOf(f.name)) {
@@ -44,8 +48,9 @@ HeaderMatcher::HeaderMatcher(std::span<const rules::Field> fields) {
       }
     }
     for (const std::string& n : names) {
-      names_.push_back({n, &f, false});
-      if (f.kind == rules::Kind::kChoice) names_.push_back({n + suffix, &f, true});
+      names_.push_back({n, &f, HeaderMatch::kValue});
+      if (f.kind == rules::Kind::kChoice) names_.push_back({n + labels, &f, HeaderMatch::kLabel});
+      if (f.kind == rules::Kind::kDate) names_.push_back({n + dates, &f, HeaderMatch::kDate});
     }
   }
 }
@@ -53,7 +58,7 @@ HeaderMatcher::HeaderMatcher(std::span<const rules::Field> fields) {
 HeaderMatch HeaderMatcher::match(std::string_view cp437) const {
   const std::string folded = foldHeader(cp437);
   for (const Name& n : names_) {
-    if (n.folded == folded) return {n.field, n.label};
+    if (n.folded == folded) return {n.field, n.kind};
   }
   return {};
 }

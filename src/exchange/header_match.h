@@ -1,8 +1,10 @@
 // Matching an imported file's header to a register's columns: a header
 // names a field by its name or by one of its screen labels, without regard
-// to case, accents, blanks, underscores, dots and colons ("Apellido
-// Paterno", "APELLIDO_PATERNO", "apellidoPaterno" are one column); the
-// name or a label followed by "texto" is the choice's label column.
+// to case, accents, blanks, underscores, dots, colons and brackets
+// ("Apellido Paterno", "APELLIDO_PATERNO", "apellidoPaterno" are one
+// column); the name or a label followed by "texto" is the choice's label
+// column ("sexo_texto", "Sexo (texto)"), by "fecha" a date field's column of
+// real dates ("fechaIngreso_fecha").
 #pragma once
 
 #include <cstdint>
@@ -16,13 +18,14 @@
 namespace exchange {
 
 // A header (code page 437 text) as it is compared: lower-case ASCII letters
-// without accents, digits and other characters, with no blank, "_", "."
-// or ":".
+// without accents, digits and other characters, with no blank, "_", ".",
+// ":", "(" or ")".
 std::string foldHeader(std::string_view cp437);
 
 struct HeaderMatch {
+  enum Kind : uint8_t { kValue, kLabel, kDate };
   const rules::Field* field = nullptr;  // nullptr: no field has this header
-  bool label = false;                   // the choice's label column
+  Kind kind = kValue;                   // the field's own column, its labels or its dates
 };
 
 class HeaderMatcher {
@@ -34,7 +37,7 @@ class HeaderMatcher {
   struct Name {
     std::string folded;
     const rules::Field* field;
-    bool label;
+    HeaderMatch::Kind kind;
   };
   std::vector<Name> names_;
 };

@@ -126,12 +126,13 @@ class Importer final : public RowSink {
     headerDone_ = true;
     headerLine_ = row.line;
     const std::size_t n = info_.fields.size();
-    std::vector<int> columnOf(n, -1), labelColumnOf(n, -1);
+    // For each field: its own column, its label column, its date column.
+    std::vector<int> columnOf(n, -1), labelColumnOf(n, -1), dateColumnOf(n, -1);
     std::string extra;
     for (std::size_t c = 0; c < row.count; ++c) {
       std::string_view text = row.text(c);
       HeaderMatch m = matcher_.match(text);
-      Column col{nullptr, false, Column::kUnnamed};
+      Column col{nullptr, Column::kUnnamed};
       if (text.empty()) {
         // A column without a name may stand in the sheet as long as it is empty.
       } else if (m.field == nullptr) {
@@ -146,7 +147,9 @@ class Importer final : public RowSink {
         }
       } else {
         auto index = static_cast<std::size_t>(m.field - info_.fields.data());
-        int& at = m.label ? labelColumnOf[index] : columnOf[index];
+        int& at = m.kind == HeaderMatch::kLabel  ? labelColumnOf[index]
+                  : m.kind == HeaderMatch::kDate ? dateColumnOf[index]
+                                                 : columnOf[index];
         if (at >= 0) {
           report(source_.where(row, c), cp437::toUtf8(text),
                  format(tr("a second column for %.*s"), static_cast<int>(m.field->name.size()),
@@ -154,18 +157,21 @@ class Importer final : public RowSink {
           headerBad_ = true;
         }
         at = static_cast<int>(c);
-        col = Column{m.field, m.label, m.label ? Column::kLabel : Column::kValue};
+        col = Column{m.field, m.kind == HeaderMatch::kLabel ? Column::kLabel : Column::kValue};
       }
       columns_.push_back(col);
     }
-    // A choice's label column gives its value only where the number column
-    // is not in the file.
+    // A choice's label column, or a date's column of real dates, gives the
+    // field's value only where the field's own column is not in the file.
     std::string missing;
     for (std::size_t i = 0; i < n; ++i) {
-      if (columnOf[i] < 0 && labelColumnOf[i] >= 0) {
-        columnOf[i] = labelColumnOf[i];
-      } else if (labelColumnOf[i] >= 0) {
-        columns_[static_cast<std::size_t>(labelColumnOf[i])].use = Column::kIgnored;
+      for (int other : {labelColumnOf[i], dateColumnOf[i]}) {
+        if (other < 0) continue;
+        if (columnOf[i] < 0) {
+          columnOf[i] = other;
+        } else {
+          columns_[static_cast<std::size_t>(other)].use = Column::kIgnored;
+        }
       }
       if (columnOf[i] < 0 && i > 0) {
         missing += (missing.empty() ? "" : ", ") + std::string(info_.fields[i].name);
@@ -339,7 +345,6 @@ class Importer final : public RowSink {
   struct Column {
     enum Use : uint8_t { kValue, kLabel, kIgnored, kUnnamed };
     const rules::Field* field;
-    bool label;
     Use use;
   };
 

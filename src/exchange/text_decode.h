@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace exchange {
+#include "exchange/exchange.h"
 
-enum class Encoding : uint8_t { kUtf8, kWindows1252 };
+namespace exchange {
 
 // The name messages and --encoding use: "UTF-8" or "Windows-1252".
 const char* encodingName(Encoding e);

@@ -251,6 +251,16 @@ TEST(OfficeCsv, ChoiceLabelsWhereTheNumberColumnIsMissing) {
   EXPECT_EQ(got[1]["estadoCivil"], "3");
   EXPECT_EQ(got[0]["sexo"], "0");
   EXPECT_EQ(got[0]["trabaja"], "2");
+  // The export's headers of labels, "Sexo (texto)" and a date column of its own.
+  e2e::writeFile(
+      file, "R.F.C.;Nombre;Ingreso a la Universidad (fecha)\r\nGOMA750131XY1;Ana;01/02/03\r\n");
+  r = orvi(d, "import tutores " + file.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(stored(exchange::kTutores, d)[0]["fechaIngreso"], "01/02/03");
+  e2e::writeFile(file, "Matr\u00EDcula;Sexo (texto);Sexo\r\n021H1004;F;1\r\n");
+  r = orvi(d, "import alumnos " + file.string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(stored(exchange::kAlumnos, d)[0]["sexo"], "1");
   e2e::writeFile(file, "matricula,sexo_texto\r\n021H1003,X\r\n");
   r = orvi(d, "import alumnos " + file.string());
   EXPECT_EQ(r.exitCode, 1);
@@ -259,14 +269,15 @@ TEST(OfficeCsv, ChoiceLabelsWhereTheNumberColumnIsMissing) {
 }
 
 TEST(OfficeCsv, EscapeAndUnescapeGiveEveryTextBack) {
-  for (std::string_view t : {"=1+1", "+5", "-B", "@SUM(A1)", "\tx", "\r=", "'=x", "''@", "'", "Ana",
-                             "", "'Ana", "a=b"}) {
+  for (std::string_view t : {"=1+1", "+5", "-B", "@SUM(A1)", "\tx", "\t=x", "\r\t-", "\r=", "'=x",
+                             "''@", "'", "Ana", "", "'Ana", "a=b"}) {
     SCOPED_TRACE(std::string(t));
     std::string e = exchange::spreadsheetEscape(t);
     EXPECT_EQ(exchange::spreadsheetUnescape(e), t);
-    EXPECT_EQ(e.size(), t.size() + (exchange::spreadsheetEscapeNeeded(t) ? 1 : 0));
+    EXPECT_EQ(e.size(), t.size() + (exchange::spreadsheetNeedsEscape(t) ? 1 : 0));
   }
   EXPECT_EQ(exchange::spreadsheetEscape("=1+1"), "'=1+1");
+  EXPECT_EQ(exchange::spreadsheetEscape("\t=1"), "'\t=1");
   EXPECT_EQ(exchange::spreadsheetEscape("Ana"), "Ana");
   EXPECT_EQ(exchange::spreadsheetUnescape("'Ana"), "'Ana");
 }
