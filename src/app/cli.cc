@@ -140,7 +140,13 @@ struct Parser {
          "--separator", cl.importSeparator,
          tr("the CSV file's separator: \",\", \";\" or tab (default: found from the header)"))
         ->type_name(tr("SEP"))
-        ->check(CLI::IsMember({",", ";", "tab", "\t"}));
+        ->check(CLI::Validator(
+            [](std::string& v) {
+              return v == "," || v == ";" || v == "tab" || v == "\t"
+                         ? std::string()
+                         : i18n::format(tr("%s is not , ; or tab"), v);
+            },
+            "{, ; tab}"));
     a.add_option("--encoding", cl.importEncoding,
                  tr("the CSV file's encoding: utf-8 or windows-1252 (default: UTF-8 when the bytes "
                     "are UTF-8, else Windows-1252)"))
