@@ -2,14 +2,11 @@
 // a byte, each cell decoded into the row's buffer as it is scanned.
 #include "exchange/csv_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "store/i18n.h"
 
@@ -30,16 +27,9 @@ std::string format(const char* f, auto... args) {
 }
 
 // Reads until n bytes or the end; -1 on an error.
-long readFull(int fd, unsigned char* p, std::size_t n) {
-  std::size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::read(fd, p + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return static_cast<long>(got);
+long readFull(std::FILE* f, unsigned char* p, std::size_t n) {
+  std::size_t got = std::fread(p, 1, n, f);
+  return std::ferror(f) ? -1 : static_cast<long>(got);
 }
 
 // The separator of the header line: the most frequent of ",", ";" and tab
@@ -287,17 +277,18 @@ class CsvReader::Parser {
 };
 
 bool CsvReader::read(RowSink& sink) {
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   auto cannot = [&] {
     std::fprintf(stderr, i18n::tr("orvi: cannot read %s: %s\n"), path_.c_str(),
                  std::strerror(errno));
-    if (fd >= 0) ::close(fd);
     return false;
   };
-  if (fd < 0) return cannot();
+  // Whole blocks through the C library's reads: no OS call of our own.
+  std::FILE* f = file_.get();
   std::vector<unsigned char> buf(kBlock);
-  long first = readFull(fd, buf.data(), kBlock);
-  if (first < 0) return cannot();
+  std::memcpy(buf.data(), read_.data(), read_.size());
+  long rest = readFull(f, buf.data() + read_.size(), kBlock - read_.size());
+  if (rest < 0) return cannot();
+  const long first = static_cast<long>(read_.size()) + rest;
   const unsigned char* p = buf.data();
   const unsigned char* end = p + first;
   if (end - p >= 2 && ((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) {
@@ -305,7 +296,6 @@ bool CsvReader::read(RowSink& sink) {
                  i18n::tr("orvi: %s is UTF-16 text, which the import does not read; save it as "
                           "CSV in UTF-8 or Windows-1252\n"),
                  path_.c_str());
-    ::close(fd);
     return false;
   }
   bom_ = end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0;
@@ -329,20 +319,17 @@ bool CsvReader::read(RowSink& sink) {
   } else {
     // The whole file is looked at: one Windows-1252 letter anywhere makes it
     // Windows-1252.
+    // (A file that cannot seek back, a pipe, is judged by its first block.)
     Utf8Check check;
     check.feed(p, static_cast<std::size_t>(end - p));
-    struct stat st;
-    if (!check.failed() && static_cast<std::size_t>(first) == kBlock && ::fstat(fd, &st) == 0 &&
-        S_ISREG(st.st_mode)) {
+    if (!check.failed() && static_cast<std::size_t>(first) == kBlock &&
+        std::fseek(f, 0, SEEK_CUR) == 0) {
       std::vector<unsigned char> more(kBlock);
-      for (off_t at = first; !check.failed();) {
-        ssize_t n = ::pread(fd, more.data(), more.size(), at);
-        if (n < 0 && errno == EINTR) continue;
+      for (long n; !check.failed() && (n = readFull(f, more.data(), more.size())) != 0;) {
         if (n < 0) return cannot();
-        if (n == 0) break;
         check.feed(more.data(), static_cast<std::size_t>(n));
-        at += n;
       }
+      if (std::fseek(f, rest, SEEK_SET) != 0) return cannot();
     }
     decoder_.encoding = check.failed() ? Encoding::kWindows1252 : Encoding::kUtf8;
   }
@@ -358,18 +345,25 @@ bool CsvReader::read(RowSink& sink) {
     if (last) break;
     std::memmove(buf.data(), end - tail, tail);
     kept = tail;
-    long n = readFull(fd, buf.data() + kept, kBlock - kept);
+    long n = readFull(f, buf.data() + kept, kBlock - kept);
     if (n < 0) return cannot();
     p = buf.data();
     end = p + kept + n;
   }
   parser.finish();
-  ::close(fd);
   return true;
 }
 
 std::string CsvReader::where(const Row& row, std::size_t) const {
   return std::to_string(row.line);
+}
+
+std::string CsvReader::notEncoded() const {
+  if (decoder_.encoding == Encoding::kUtf8 && !givenEncoding_ && !bom_) {
+    // Only a pipe's first block was looked at.
+    return i18n::tr("not UTF-8 text (--encoding windows-1252 reads the file as Windows-1252)");
+  }
+  return format(i18n::tr("not %s text"), exchange::encodingName(decoder_.encoding));
 }
 
 std::string CsvReader::alsoAt(unsigned line) const {

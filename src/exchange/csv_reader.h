@@ -6,6 +6,8 @@
 // at the line it starts on.
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,15 +18,22 @@ namespace exchange {
 
 class CsvReader : public RowSource {
  public:
-  CsvReader(std::string path, std::optional<char> separator, std::optional<Encoding> encoding)
-      : path_(std::move(path)), givenSeparator_(separator), givenEncoding_(encoding) {}
+  // file is open on path, its first bytes already read into `read` (a
+  // pipe cannot give them again); the reader owns it.
+  CsvReader(std::string path, std::FILE* file, std::string read, std::optional<char> separator,
+            std::optional<Encoding> encoding)
+      : path_(std::move(path)),
+        file_(file, std::fclose),
+        read_(std::move(read)),
+        givenSeparator_(separator),
+        givenEncoding_(encoding) {}
 
   bool read(RowSink& sink) override;
   std::string where(const Row& row, std::size_t cell) const override;
   std::string howRead() const override;
   bool escaped() const override { return true; }
   bool ragged() const override { return false; }
-  const char* encodingName() const override { return exchange::encodingName(decoder_.encoding); }
+  std::string notEncoded() const override;
   std::string alsoAt(unsigned line) const override;
 
   char separator() const { return separator_; }
@@ -33,6 +42,8 @@ class CsvReader : public RowSource {
  private:
   class Parser;
   std::string path_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  std::string read_;
   std::optional<char> givenSeparator_;
   std::optional<Encoding> givenEncoding_;
   char separator_ = ',';

@@ -203,8 +203,7 @@ class Importer final : public RowSink {
     const Cell& cell = row.cells[c];
     if (cell.bad != 0) {
       report(source_.where(row, c), f.name,
-             cell.bad == kMalformed ? format(tr("not %s text"), source_.encodingName())
-                                    : rules::outsideCodePage(cell.bad));
+             cell.bad == kMalformed ? source_.notEncoded() : rules::outsideCodePage(cell.bad));
       return false;
     }
     value_ = row.text(c);

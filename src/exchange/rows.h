@@ -58,8 +58,8 @@ class RowSource {
   // Whether a row may hold fewer cells than the header (a sheet's row ends
   // at its last value; a CSV row has them all).
   virtual bool ragged() const = 0;
-  // The encoding a cell that was not well-formed failed to be.
-  virtual const char* encodingName() const = 0;
+  // Why a cell whose bytes are not the file's encoding is refused.
+  virtual std::string notEncoded() const = 0;
   // Where a key met before stood: "also on line 4", "also in row 4".
   virtual std::string alsoAt(unsigned line) const = 0;
 };

@@ -240,7 +240,7 @@ class SheetSource : public RowSource {
   }
   bool escaped() const override { return false; }
   bool ragged() const override { return true; }
-  const char* encodingName() const override { return "UTF-8"; }
+  std::string notEncoded() const override { return tr("not UTF-8 text"); }
   std::string alsoAt(unsigned line) const override { return format(tr("also in row %u"), line); }
 
  protected:
@@ -638,17 +638,24 @@ std::unique_ptr<RowSource> openRows(const ImportRequest& req, std::string& why) 
     why = format(tr("orvi: cannot read %s: %s"), req.inputFile.c_str(), std::strerror(errno));
     return nullptr;
   }
+  std::setvbuf(f, nullptr, _IONBF, 0);  // the CSV reader reads whole blocks
   char magic[4] = {};
   std::size_t n = std::fread(magic, 1, 4, f);
-  std::fclose(f);
   if (n < 4 || std::memcmp(magic, "PK\3\4", 4) != 0) {
     if (!req.sheet.empty()) {
+      std::fclose(f);
       why = format(tr("orvi: %s is not an XLSX or ODS workbook: --sheet is for workbooks"),
                    req.inputFile.c_str());
       return nullptr;
     }
-    return std::make_unique<CsvReader>(req.inputFile, req.separator, req.encoding);
+    // A file that can seek starts again from its first byte; a pipe goes on
+    // with the bytes read.
+    std::string read(magic, n);
+    if (std::fseek(f, 0, SEEK_SET) == 0) read.clear();
+    return std::make_unique<CsvReader>(req.inputFile, f, std::move(read), req.separator,
+                                       req.encoding);
   }
+  std::fclose(f);
   int err = 0;
   zip_t* zip = zip_open(req.inputFile.c_str(), ZIP_RDONLY, &err);
   if (zip == nullptr) {

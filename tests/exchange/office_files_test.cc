@@ -235,6 +235,21 @@ TEST(OfficeCsv, EachDialectStoresItsRecordsOrSaysExactlyWhy) {
   }
 }
 
+TEST(OfficeCsv, ThroughAPipeFromItsFirstByte) {
+  DataDir d;
+  setLetters(d, "es");
+  fs::path file = d.root() / "hoja.csv";
+  e2e::writeFile(file, "Matricula;Nombre\r\n021H1002;Jos\xE9\r\n");
+  e2e::RunResult r =
+      e2e::runCommand("cat " + file.string() + " | " + ORVI_BINARY +
+                          " import mentores /dev/stdin --data-dir " + d.data().string(),
+                      d.root());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<Values> got = stored(exchange::kMentores, d);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["nombre"], "Jos\x82");
+}
+
 TEST(OfficeCsv, ChoiceLabelsWhereTheNumberColumnIsMissing) {
   DataDir d;
   fs::path file = d.root() / "sexo.csv";
