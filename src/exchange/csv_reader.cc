@@ -54,7 +54,9 @@ char findSeparator(const unsigned char* p, const unsigned char* end) {
 }  // namespace
 
 std::string separatorName(char separator) {
-  return separator == '\t' ? std::string(i18n::tr("tab")) : "\"" + std::string(1, separator) + "\"";
+  if (separator == '\t') return i18n::tr("tab");
+  const char quoted[] = {'"', separator, '"', '\0'};
+  return quoted;
 }
 
 // The state of a parse, kept from one block to the next.

@@ -101,7 +101,10 @@ class Importer final : public RowSink {
 
   // After the whole file: a file without a header row.
   void finish() {
-    if (!headerDone_ && problems_ == 0) report(source_.where(Row{}, 0), "-", tr("no header row"));
+    if (headerDone_ || problems_ > 0) return;
+    Row first;
+    first.line = 1;
+    report(source_.where(first, 0), "-", tr("no header row"));
   }
 
   std::size_t problems() const { return problems_; }
@@ -124,7 +127,6 @@ class Importer final : public RowSink {
 
   void header(const Row& row) {
     headerDone_ = true;
-    headerLine_ = row.line;
     const std::size_t n = info_.fields.size();
     // For each field: its own column, its label column, its date column.
     std::vector<int> columnOf(n, -1), labelColumnOf(n, -1), dateColumnOf(n, -1);
@@ -358,7 +360,6 @@ class Importer final : public RowSink {
 
   std::vector<Column> columns_;  // by the file's column
   int keyColumn_ = -1;
-  unsigned headerLine_ = 0;
   std::string_view value_;  // the cell being checked, in the row's buffer
   FileKeys keys_;
   bool headerDone_ = false;
