@@ -404,7 +404,7 @@ class XlsxReader final : public SheetSource {
     if (!x.ok()) return fail(format(tr("cannot read %s"), part.c_str()));
     RowBuilder b(row_);
     unsigned rowNumber = 0;
-    bool inRow = false, inCell = false, inValue = false, inInline = false;
+    bool inRow = false, inCell = false, inValue = false, inInline = false, inT = false;
     std::size_t col = 0, nextCol = 0;
     std::string type, text;
     long style = 0;
@@ -431,8 +431,15 @@ class XlsxReader final : public SheetSource {
       if (x.type() == XML_READER_TYPE_END_ELEMENT && x.is("v")) inValue = false;
       if (inCell && x.start("is")) inInline = !x.empty();
       if (x.type() == XML_READER_TYPE_END_ELEMENT && x.is("is")) inInline = false;
-      if (inInline && x.start("rPh")) x.skip();
-      if ((inValue || inInline) && x.text()) text += x.value();
+      if (inInline && x.start("rPh")) {
+        x.skip();
+        continue;
+      }
+      // An inline string's text is that of its <t> elements (not the blanks
+      // a writer may put between them).
+      if (inInline && x.start("t")) inT = !x.empty();
+      if (x.type() == XML_READER_TYPE_END_ELEMENT && x.is("t")) inT = false;
+      if ((inValue || (inInline && inT)) && x.text()) text += x.value();
       if (inCell && x.end("c")) {
         inCell = false;
         std::string why;
@@ -493,7 +500,7 @@ class OdsReader final : public SheetSource {
     unsigned rowNumber = 0, rowRepeat = 1, cellRepeat = 1;
     std::size_t col = 0;
     bool inCell = false;
-    int paragraphs = 0;
+    int paragraphs = 0, inParagraph = 0;
     std::string valueType, value, text;
     int r;
     while (!done && (r = x.next()) == 1) {
@@ -529,6 +536,7 @@ class OdsReader final : public SheetSource {
         value = valueType == "date" ? x.attr("date-value") : x.attr("value");
         text.clear();
         paragraphs = 0;
+        inParagraph = 0;
         inCell = !x.empty();
         if (!inCell) {
           putCell(b, col, cellRepeat, valueType, value, text);
@@ -543,14 +551,16 @@ class OdsReader final : public SheetSource {
         }
         if (x.start("p") || x.start("h")) {
           if (paragraphs++ > 0) text += '\n';
+          if (!x.empty()) ++inParagraph;
         }
+        if (x.type() == XML_READER_TYPE_END_ELEMENT && (x.is("p") || x.is("h"))) --inParagraph;
         if (x.start("s")) {
           std::string c = x.attr("c");
           text.append(c.empty() ? 1 : std::min<std::size_t>(repeat(c), 1024), ' ');
         }
         if (x.start("tab")) text += '\t';
         if (x.start("line-break")) text += '\n';
-        if (x.text()) text += x.value();
+        if (inParagraph > 0 && x.text()) text += x.value();  // not the blanks between them
         if (x.type() == XML_READER_TYPE_END_ELEMENT &&
             (x.is("table-cell") || x.is("covered-table-cell"))) {
           inCell = false;

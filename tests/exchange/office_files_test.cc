@@ -578,4 +578,97 @@ TEST(Workbooks, TypedSheetWithNumbersAndDatesFromLibreOffice) {
   }
 }
 
+// Workbooks from other writers, with blanks and line breaks between the
+// elements: only the cells' own text counts.
+TEST(Workbooks, HandWrittenPartsWithBlanksBetweenTheElements) {
+  DataDir d;
+  setLetters(d, "es");
+  fs::path dir = d.root() / "parts";
+  fs::create_directories(dir / "xl/_rels");
+  fs::create_directories(dir / "xl/worksheets");
+  e2e::writeFile(
+      dir / "xl/workbook.xml",
+      "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+      "\n  <sheets>\n    <sheet name=\"Hoja 1\" sheetId=\"1\" r:id=\"rId1\"/>\n  </sheets>"
+      "\n</workbook>\n");
+  e2e::writeFile(dir / "xl/_rels/workbook.xml.rels",
+                 "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                 "relationships\">\n  <Relationship Id=\"rId1\" Target=\"worksheets/hoja.xml\"/>\n"
+                 "</Relationships>\n");
+  e2e::writeFile(
+      dir / "xl/worksheets/hoja.xml",
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">\n"
+      "  <sheetData>\n"
+      "    <row r=\"1\">\n"
+      "      <c r=\"A1\" t=\"inlineStr\">\n        <is>\n          <t>Matr\u00EDcula</t>\n"
+      "        </is>\n      </c>\n"
+      "      <c r=\"C1\" t=\"inlineStr\"><is><r><t>Nom</t></r><r><t>bre</t></r></is></c>\n"
+      "    </row>\n"
+      "    <row r=\"3\">\n"
+      "      <c r=\"A3\" t=\"inlineStr\">\n        <is>\n          <t>021H1002</t>\n"
+      "        </is>\n      </c>\n"
+      "      <c r=\"C3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">Mar\u00EDa Jos\u00E9"
+      "</t></is></c>\n"
+      "    </row>\n"
+      "  </sheetData>\n"
+      "</worksheet>\n");
+  fs::path xlsx = d.root() / "otro.xlsx";
+  ASSERT_EQ(
+      std::system(("cd " + dir.string() + " && zip -q -X -r " + xlsx.string() + " xl").c_str()), 0);
+  // The same sheet as an ODS content, laid out over lines.
+  fs::path ods = d.root() / "otro.ods";
+  fs::path odsDir = d.root() / "odsparts";
+  fs::create_directories(odsDir);
+  e2e::writeFile(odsDir / "mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  e2e::writeFile(
+      odsDir / "content.xml",
+      "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"\n"
+      " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"\n"
+      " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\">\n"
+      " <office:body>\n  <office:spreadsheet>\n   <table:table table:name=\"Hoja 1\">\n"
+      "    <table:table-row>\n"
+      "     <table:table-cell office:value-type=\"string\">\n      "
+      "<text:p>Matr\u00EDcula</text:p>\n"
+      "     </table:table-cell>\n"
+      "     <table:table-cell/>\n"
+      "     <table:table-cell office:value-type=\"string\">\n      <text:p>Nombre</text:p>\n"
+      "     </table:table-cell>\n"
+      "    </table:table-row>\n"
+      "    <table:table-row "
+      "table:number-rows-repeated=\"1\"><table:table-cell/></table:table-row>\n"
+      "    <table:table-row>\n"
+      "     <table:table-cell office:value-type=\"string\">\n      <text:p>021H1002</text:p>\n"
+      "     </table:table-cell>\n"
+      "     <table:table-cell/>\n"
+      "     <table:table-cell office:value-type=\"string\">\n      <text:p>Mar\u00EDa<text:s/>"
+      "<text:span>Jos\u00E9</text:span></text:p>\n"
+      "      <office:annotation><text:p>nota</text:p></office:annotation>\n"
+      "     </table:table-cell>\n"
+      "    </table:table-row>\n"
+      "   </table:table>\n  </office:spreadsheet>\n </office:body>\n</office:document-content>\n");
+  ASSERT_EQ(std::system(("cd " + odsDir.string() + " && zip -q -X -0 " + ods.string() +
+                         " mimetype && zip -q -X " + ods.string() + " content.xml")
+                            .c_str()),
+            0);
+  for (const fs::path& book : {xlsx, ods}) {
+    SCOPED_TRACE(book.string());
+    DataDir to;
+    setLetters(to, "es");
+    e2e::RunResult r = orvi(to, "import mentores " + book.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<Values> got = stored(exchange::kMentores, to);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0]["matricula"], "021H1002");
+    EXPECT_EQ(got[0]["nombre"],
+              "Mar\xA1"
+              "a Jos\x82");
+    // A problem names the sheet, quoted for its blank, and the cell.
+    r = orvi(to, "import mentores " + book.string());
+    EXPECT_NE(r.err.find(book.string() + ":'Hoja 1'!A3: matricula: already in mentores"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 }  // namespace
