@@ -34,7 +34,7 @@ struct ImportRequest {
   Register reg = Register::kAlumnos;
   std::string inputFile;  // CSV, XLSX or ODS, told apart by its bytes
   bool dryRun = false;
-  rules::Letters letters = rules::Letters::kAscii;
+  rules::Letters letters = rules::kDefaultLetters;
   bool update = false;               // change the records whose key is in the file
   bool ignoreExtra = false;          // columns of no field are passed over, not refused
   std::optional<char> separator;     // CSV; none: found from the header line
