@@ -6,10 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/settings.h"
 #include "app/title.h"
+#include "app/window_notices.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/notice.h"
+#include "ui/office_texts.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -51,11 +55,19 @@ bool chooseFirstPassword(std::string& password) {
   ui::drawStatusBar();
   ui::drawKeyHints(true, true, false, false);
   ui::showHelpLine(kNewPasswordHelp);
+  showQueuedNotices();
   for (;;) {
     std::string first, second;
     if (!askOnce(kNewLabel, first)) return false;
     if (first.empty()) {
       ui::showMessage(ui::kMsgPasswordInvalid);
+      continue;
+    }
+    if (!isSingleCasePassword(first)) {
+      // The password field accepts it only wholly in one case.
+      ui::showNotice({std::string(ui::office::kSingleCasePasswordLines[0]),
+                      std::string(ui::office::kSingleCasePasswordLines[1])},
+                     ui::office::kCloseGoOn);
       continue;
     }
     if (!askOnce(kAgainLabel, second)) return false;

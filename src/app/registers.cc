@@ -6,8 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/menus.h"
+#include "app/window_notices.h"
+#include "store/paths.h"
+#include "ui/notice.h"
+#include "ui/office_texts.h"
 
 namespace app {
 
@@ -76,6 +82,16 @@ void openRegisters(Registers& r) {
   if (copied) {
     std::fprintf(stderr, "orvi: the journal as found is kept in %s\n", store::kUnreplayedFileName);
   }
+  // The same, over the title screen.
+  namespace office = ui::office;
+  std::vector<std::string> lines = {
+      replayed == 1 ? std::string(office::kRecoveredOne)
+                    : ui::fillIn(office::kRecoveredMany, {std::to_string(replayed)})};
+  if (copied) {
+    lines.push_back(ui::fillIn(office::kRecoveredPart,
+                               {fullPath(store::dirOf(r.alumnoFile.path())) + "/" + store::kUnreplayedFileName}));
+  }
+  queueNotice(std::move(lines));
 }
 
 Registers& registers() {

@@ -15,6 +15,25 @@
 
 namespace store {
 
+DataDirState checkDataDir(const std::string& dataDir, int& err) {
+  err = 0;
+  struct stat st;
+  if (::stat(dataDir.c_str(), &st) != 0) {
+    err = errno;
+    return err == ENOENT ? DataDirState::kMissing : DataDirState::kUnreadable;
+  }
+  if (!S_ISDIR(st.st_mode)) return DataDirState::kNotADirectory;
+  if (::access(dataDir.c_str(), R_OK | X_OK) != 0) {
+    err = errno;
+    return DataDirState::kUnreadable;
+  }
+  if (::access(dataDir.c_str(), W_OK) != 0) {
+    err = errno;
+    return DataDirState::kReadOnly;
+  }
+  return DataDirState::kOk;
+}
+
 bool lockDataDir(const std::string& dataDir, std::string& message) {
   struct stat st;
   if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {

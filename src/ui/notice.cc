@@ -1,0 +1,112 @@
+// The notice box: sized to its lines, centred, saving the rectangle it
+// covers and putting it back when Enter or Esc closes it.
+#include "ui/notice.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/widgets.h"
+
+namespace ui {
+namespace {
+
+constexpr int kLineStep = 20;     // as the message box's two lines
+constexpr int kMargin = 20;       // text to the box's edge, left and right
+constexpr int kMinWidth = 260;    // the message box's own width
+constexpr int kMaxTextWidth = 600;
+constexpr int kMaxLines = 20;
+
+int widthOf(std::string_view s) {
+  gfx::settextstyle(gfx::kSmallFont, 0, 5);
+  return gfx::textwidth(s);
+}
+
+// Breaks one line into pieces no wider than kMaxTextWidth: after the last
+// blank or "/" that fits, or anywhere when none does.
+void breakLine(std::string_view line, std::vector<std::string>& out) {
+  while (widthOf(line) > kMaxTextWidth) {
+    std::size_t fit = 1;
+    while (fit < line.size() && widthOf(line.substr(0, fit + 1)) <= kMaxTextWidth) ++fit;
+    std::size_t cut = fit;
+    for (std::size_t i = fit; i > 0; --i) {
+      if (line[i - 1] == ' ' || line[i - 1] == '/') {
+        cut = i;
+        break;
+      }
+    }
+    std::string_view head = line.substr(0, cut);
+    while (!head.empty() && head.back() == ' ') head.remove_suffix(1);
+    out.emplace_back(head);
+    line.remove_prefix(cut);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  }
+  out.emplace_back(line);
+}
+
+void waitForEnterOrEsc() {
+  for (;;) {
+    const uint8_t k = platform::readKey();
+    if (k == platform::keys::kEnter || k == platform::keys::kEsc) return;
+    if (k == platform::keys::kExtended) platform::readKey();
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> noticeLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines) breakLine(l, out);
+  if (out.size() > kMaxLines) out.resize(kMaxLines);
+  return out;
+}
+
+std::string fillIn(std::string_view text, std::initializer_list<std::string_view> args) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < args.size()) out += *(args.begin() + n);
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void showNotice(const std::vector<std::string>& given, std::string_view closeHint) {
+  std::vector<std::string> lines = noticeLines(given);
+  lines.emplace_back();  // a blank line before the closing key
+  lines.emplace_back(closeHint);
+  int textWidth = 0;
+  for (const std::string& l : lines) textWidth = std::max(textWidth, widthOf(l));
+  const int w = std::max(kMinWidth, textWidth + 2 * kMargin);
+  const int h = static_cast<int>(lines.size()) * kLineStep + 30;
+  const int x1 = (gfx::kWidth - w) / 2, y1 = std::max(0, (gfx::kHeight - h) / 2);
+  const int x2 = x1 + w, y2 = std::min(gfx::kHeight - 1, y1 + h);
+
+  gfx::setlinestyle(gfx::kSolidLine, 0, 0);
+  const unsigned size = gfx::imagesize(x1, y1, x2, y2);
+  std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
+  gfx::getimage(x1, y1, x2, y2, saved.get());
+  struct Restore {
+    int x, y;
+    const uint8_t* block;
+    ~Restore() { gfx::putimage(x, y, block, gfx::kCopyPut); }
+  } restore{x1, y1, saved.get()};
+
+  drawPanel(x1, y1, x2, y2, false);
+  drawPanel(x1 + 2, y1 + 2, x2 - 2, y2 - 2, true);
+  // drawPanel left blue: the text is drawn in it, each line centred.
+  gfx::settextstyle(gfx::kSmallFont, 0, 5);
+  int y = y1 + 12;
+  for (const std::string& l : lines) {
+    gfx::outtextxy(x1 + (w - gfx::textwidth(l)) / 2, y, l);
+    y += kLineStep;
+  }
+  waitForEnterOrEsc();
+}
+
+}  // namespace ui
