@@ -88,8 +88,9 @@ void openRegisters(Registers& r) {
       replayed == 1 ? std::string(office::kRecoveredOne)
                     : ui::fillIn(office::kRecoveredMany, {std::to_string(replayed)})};
   if (copied) {
-    lines.push_back(ui::fillIn(office::kRecoveredPart,
-                               {fullPath(store::dirOf(r.alumnoFile.path())) + "/" + store::kUnreplayedFileName}));
+    lines.push_back(ui::fillIn(
+        office::kRecoveredPart,
+        {fullPath(store::dirOf(r.alumnoFile.path())) + "/" + store::kUnreplayedFileName}));
   }
   queueNotice(std::move(lines));
 }

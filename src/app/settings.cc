@@ -160,8 +160,8 @@ std::string confPath(const std::string& dataDir) {
   return dataDir + "/" + kConfName;
 }
 
-bool readSettings(const std::string& dataDir, Settings& out, std::string& error,
-                  ConfError* whyOut, bool skipPassword) {
+bool readSettings(const std::string& dataDir, Settings& out, std::string& error, ConfError* whyOut,
+                  bool skipPassword) {
   out = Settings{};
   ConfError ignored;
   ConfError& why = whyOut != nullptr ? *whyOut : ignored;
@@ -315,8 +315,8 @@ bool isArgon2idHash(std::string_view text) {
   constexpr std::string_view kBase64 =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   return only(fields[1].substr(2), "0123456789") && fields[2].substr(0, 2) == "m=" &&
-         only(fields[2], "mtp=,0123456789") && fields[3].size() >= 11 &&
-         only(fields[3], kBase64) && fields[4].size() >= 22 && only(fields[4], kBase64);
+         only(fields[2], "mtp=,0123456789") && fields[3].size() >= 11 && only(fields[3], kBase64) &&
+         fields[4].size() >= 22 && only(fields[4], kBase64);
 }
 
 bool isSingleCasePassword(std::string_view password) {

@@ -45,13 +45,13 @@ Settings loadSettings(const std::string& dataDir);
 // Why readSettings refused orvi.conf.
 enum class ConfProblem {
   kNone,
-  kUnreadable,     // cannot be opened or read (errnoValue says why)
-  kNotRegular,     // a FIFO, a directory, a device...
-  kUnsafeOwner,    // not the user's or root's
-  kOthersWrite,    // group or world may write it
-  kBadPassword,    // a password line that is neither two hashes nor a clear password
-  kTwoPasswords,   // more than one password line
-  kBadValue,       // a value that cannot be used (key says which)
+  kUnreadable,    // cannot be opened or read (errnoValue says why)
+  kNotRegular,    // a FIFO, a directory, a device...
+  kUnsafeOwner,   // not the user's or root's
+  kOthersWrite,   // group or world may write it
+  kBadPassword,   // a password line that is neither two hashes nor a clear password
+  kTwoPasswords,  // more than one password line
+  kBadValue,      // a value that cannot be used (key says which)
 };
 struct ConfError {
   ConfProblem problem = ConfProblem::kNone;

@@ -33,10 +33,10 @@
 #include "platform/sdl_window.h"
 #include "printer/printer.h"
 #include "store/backups.h"
+#include "store/i18n.h"
 #include "store/lock.h"
 #include "store/record_file.h"
 #include "store/runtime_error.h"
-#include "store/i18n.h"
 #include "store/shared_files.h"
 #include "ui/notice.h"
 #include "ui/office_texts.h"
@@ -141,8 +141,9 @@ bool askNewPassword(std::string& password, std::string& error) {
     }
     if (!isSingleCasePassword(first)) {
       error = std::string("orvi: ") +
-              i18n::tr("write the password all in lower case or all in upper case; nothing was "
-                       "changed");
+              i18n::tr(
+                  "write the password all in lower case or all in upper case; nothing was "
+                  "changed");
       return false;
     }
     if (first != second) {
@@ -218,13 +219,13 @@ bool dataDirUsable(const std::string& dataDir, int& exitCode) {
                  {ui::fillIn(office::kDirNotADir, {full})});
       return false;
     case store::DataDirState::kUnreadable:
-      exitCode = refuse(std::string("orvi: ") + i18n::tr("cannot read the data directory") + (" " + dataDir) +
-                            ": " + std::strerror(err),
+      exitCode = refuse(std::string("orvi: ") + i18n::tr("cannot read the data directory") +
+                            (" " + dataDir) + ": " + std::strerror(err),
                         {ui::fillIn(office::kDirUnreadable, {full}), causeInWords(err)});
       return false;
     case store::DataDirState::kReadOnly:
-      exitCode = refuse(std::string("orvi: ") + i18n::tr("the data directory is read-only") + (": " + dataDir) +
-                            " (" + std::strerror(err) + ")",
+      exitCode = refuse(std::string("orvi: ") + i18n::tr("the data directory is read-only") +
+                            (": " + dataDir) + " (" + std::strerror(err) + ")",
                         {ui::fillIn(office::kDirReadOnly, {full}), causeInWords(err)});
       return false;
   }
@@ -380,8 +381,8 @@ int runProgram(const CommandLine& cl) {
     if (held) {
       window = {ui::fillIn(office::kLockHeld[0], {full}), std::string(office::kLockHeld[1])};
     } else {
-      window = {ui::fillIn(office::kLockFailed, {full + "/" + store::kLockFileName,
-                                                 causeInWords(errno)})};
+      window = {ui::fillIn(office::kLockFailed,
+                           {full + "/" + store::kLockFileName, causeInWords(errno)})};
     }
     return refuse(message, window);
   }
@@ -406,8 +407,8 @@ int runProgram(const CommandLine& cl) {
   const bool loggedIn = s.passwordLowerHash.empty();
   if (s.passwordLowerHash.empty() && !chooseOnScreen) {
     say("orvi: " + ui::fillIn(i18n::tr("first start in %1: choose the administrator's password "
-                                        "(1 to 6 letters, digits, blanks or /, all in lower "
-                                        "case or all in upper case)."),
+                                       "(1 to 6 letters, digits, blanks or /, all in lower "
+                                       "case or all in upper case)."),
                               {fullPath(cl.dataDir)}));
     std::string password;
     if (!askNewPassword(password, message)) {

@@ -128,15 +128,16 @@ void errorNotice(int code, const char* placeText, const char* failedFile) {
       sayLine(std::string("orvi: ") + name + ": " +
               i18n::tr("damaged (not a whole number of records); it has no backup"));
     } else {
-      lines.push_back(ui::fillIn(ofToday ? office::kBackupOfToday : office::kLatestBackup, {backup}));
+      lines.push_back(
+          ui::fillIn(ofToday ? office::kBackupOfToday : office::kLatestBackup, {backup}));
       sayLine(std::string("orvi: ") + name + ": " +
               i18n::tr("damaged (not a whole number of records); its latest backup is") + " " +
               backup);
     }
   } else if (startsWith(place, "printer")) {
     const bool opening = errorContext().printerOpening;
-    lines.push_back(ui::fillIn(opening ? office::kPrinterCannotOpen : office::kPrinterFailed,
-                               {printerName()}));
+    lines.push_back(
+        ui::fillIn(opening ? office::kPrinterCannotOpen : office::kPrinterFailed, {printerName()}));
     lines.push_back(place == "printer command" ? std::string(office::kCommandFailed)
                                                : causeInWords(code));
   } else {
@@ -201,8 +202,9 @@ void setPrinterOpening(bool opening) {
 void tellPrintoutsInWindow() {
   printer::setPrintoutWritten([](const std::string& path) {
     if (!gfx::graphicsActive()) return;
-    ui::showNotice({std::string(office::kPdfWritten[0]), ui::fillIn(office::kPdfWritten[1], {path})},
-                   office::kCloseGoOn);
+    ui::showNotice(
+        {std::string(office::kPdfWritten[0]), ui::fillIn(office::kPdfWritten[1], {path})},
+        office::kCloseGoOn);
   });
 }
 
@@ -247,7 +249,8 @@ std::vector<std::string> confRefusal(const std::string& dataDir, const ConfError
     case ConfProblem::kUnsafeOwner:
       return {ui::fillIn(office::kConfOwner, {path}), std::string(office::kConfOwnerFix)};
     case ConfProblem::kOthersWrite:
-      return {ui::fillIn(office::kConfOthersWrite, {path}), std::string(office::kConfOthersWriteFix)};
+      return {ui::fillIn(office::kConfOthersWrite, {path}),
+              std::string(office::kConfOthersWriteFix)};
     case ConfProblem::kBadPassword:
       return {ui::fillIn(office::kConfBadPassword, {path}),
               std::string(office::kConfSetPasswordAgain)};

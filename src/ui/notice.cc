@@ -12,9 +12,9 @@
 namespace ui {
 namespace {
 
-constexpr int kLineStep = 20;     // as the message box's two lines
-constexpr int kMargin = 20;       // text to the box's edge, left and right
-constexpr int kMinWidth = 260;    // the message box's own width
+constexpr int kLineStep = 20;   // as the message box's two lines
+constexpr int kMargin = 20;     // text to the box's edge, left and right
+constexpr int kMinWidth = 260;  // the message box's own width
 constexpr int kMaxTextWidth = 600;
 constexpr int kMaxLines = 20;
 
@@ -55,13 +55,6 @@ void waitForEnterOrEsc() {
 
 }  // namespace
 
-std::vector<std::string> noticeLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  for (const std::string& l : lines) breakLine(l, out);
-  if (out.size() > kMaxLines) out.resize(kMaxLines);
-  return out;
-}
-
 std::string fillIn(std::string_view text, std::initializer_list<std::string_view> args) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -76,36 +69,46 @@ std::string fillIn(std::string_view text, std::initializer_list<std::string_view
   return out;
 }
 
-void showNotice(const std::vector<std::string>& given, std::string_view closeHint) {
-  std::vector<std::string> lines = noticeLines(given);
+NoticeLayout noticeLayout(const std::vector<std::string>& given, std::string_view closeHint) {
+  std::vector<std::string> lines;
+  for (const std::string& l : given) breakLine(l, lines);
+  if (lines.size() > kMaxLines) lines.resize(kMaxLines);
   lines.emplace_back();  // a blank line before the closing key
   lines.emplace_back(closeHint);
   int textWidth = 0;
   for (const std::string& l : lines) textWidth = std::max(textWidth, widthOf(l));
+  NoticeLayout n;
   const int w = std::max(kMinWidth, textWidth + 2 * kMargin);
   const int h = static_cast<int>(lines.size()) * kLineStep + 30;
-  const int x1 = (gfx::kWidth - w) / 2, y1 = std::max(0, (gfx::kHeight - h) / 2);
-  const int x2 = x1 + w, y2 = std::min(gfx::kHeight - 1, y1 + h);
+  n.x1 = (gfx::kWidth - w) / 2;
+  n.y1 = std::max(0, (gfx::kHeight - h) / 2);
+  n.x2 = n.x1 + w;
+  n.y2 = std::min(gfx::kHeight - 1, n.y1 + h);
+  int y = n.y1 + 12;
+  for (std::string& l : lines) {
+    if (!l.empty()) n.lines.push_back({n.x1 + (w - widthOf(l)) / 2, y, std::move(l)});
+    y += kLineStep;
+  }
+  return n;
+}
 
+void showNotice(const std::vector<std::string>& given, std::string_view closeHint) {
+  const NoticeLayout n = noticeLayout(given, closeHint);
   gfx::setlinestyle(gfx::kSolidLine, 0, 0);
-  const unsigned size = gfx::imagesize(x1, y1, x2, y2);
+  const unsigned size = gfx::imagesize(n.x1, n.y1, n.x2, n.y2);
   std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
-  gfx::getimage(x1, y1, x2, y2, saved.get());
+  gfx::getimage(n.x1, n.y1, n.x2, n.y2, saved.get());
   struct Restore {
     int x, y;
     const uint8_t* block;
     ~Restore() { gfx::putimage(x, y, block, gfx::kCopyPut); }
-  } restore{x1, y1, saved.get()};
+  } restore{n.x1, n.y1, saved.get()};
 
-  drawPanel(x1, y1, x2, y2, false);
-  drawPanel(x1 + 2, y1 + 2, x2 - 2, y2 - 2, true);
-  // drawPanel left blue: the text is drawn in it, each line centred.
+  drawPanel(n.x1, n.y1, n.x2, n.y2, false);
+  drawPanel(n.x1 + 2, n.y1 + 2, n.x2 - 2, n.y2 - 2, true);
+  // drawPanel left blue: the text is drawn in it.
   gfx::settextstyle(gfx::kSmallFont, 0, 5);
-  int y = y1 + 12;
-  for (const std::string& l : lines) {
-    gfx::outtextxy(x1 + (w - gfx::textwidth(l)) / 2, y, l);
-    y += kLineStep;
-  }
+  for (const NoticeLine& l : n.lines) gfx::outtextxy(l.x, l.y, l.text);
   waitForEnterOrEsc();
 }
 

@@ -18,8 +18,17 @@ namespace ui {
 // as from every key wait, with the screen restored.
 void showNotice(const std::vector<std::string>& lines, std::string_view closeHint);
 
-// The lines showNotice draws for `lines`: too wide ones broken.
-std::vector<std::string> noticeLines(const std::vector<std::string>& lines);
+// Where showNotice draws: its box and each line (the closing key's last)
+// with the top left corner of its text.
+struct NoticeLine {
+  int x = 0, y = 0;
+  std::string text;
+};
+struct NoticeLayout {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::vector<NoticeLine> lines;
+};
+NoticeLayout noticeLayout(const std::vector<std::string>& lines, std::string_view closeHint);
 
 // `text` with %1, %2, ... replaced by args in order.
 std::string fillIn(std::string_view text, std::initializer_list<std::string_view> args);

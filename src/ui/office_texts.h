@@ -28,8 +28,7 @@ inline constexpr std::string_view kSingleCasePasswordLines[2] = {"Escriba el pas
                                                                  "minusculas o todo en mayusculas"};
 
 // Start-up: the data directory (%1 its path).
-inline constexpr std::string_view kLockHeld[2] = {"Los datos de %1",
-                                                  "estan en uso por otro ORVI"};
+inline constexpr std::string_view kLockHeld[2] = {"Los datos de %1", "estan en uso por otro ORVI"};
 inline constexpr std::string_view kLockFailed = "No se puede bloquear %1: %2";
 inline constexpr std::string_view kDirMissing = "No existe la carpeta de datos %1";
 inline constexpr std::string_view kDirNotADir = "%1 no es una carpeta";

@@ -201,7 +201,7 @@ run_keys() {
 }
 
 # A first start with no password: the window asks for it twice on the title
-# screen, then logs in with it; Esc leaves from the menu bar.
+# screen, and the user is logged in with it; Esc leaves from the menu bar.
 run_first_start() {
   local fresh="$scratch/fresh"
   mkdir -p "$fresh"
@@ -218,8 +218,7 @@ run_first_start() {
   done
   [ -s "$fresh/orvi.conf" ] || fail "first: no orvi.conf after the password was typed twice"
   grep -q nueva "$fresh/orvi.conf" && fail "first: the password is in orvi.conf in clear"
-  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
-  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  # Chosen is logged in: the menu bar follows without a third entry.
   wait_for_pixels first-menu-bar "$(at 300 25 $blue)" "$(at 116 58 $blue)" "$(at 135 65 $grey)"
   xdotool key --window "$wid" Escape 2>/dev/null
   check_left first "$fresh"
