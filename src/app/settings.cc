@@ -314,9 +314,11 @@ bool isArgon2idHash(std::string_view text) {
   };
   constexpr std::string_view kBase64 =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  return only(fields[1].substr(2), "0123456789") && fields[2].substr(0, 2) == "m=" &&
-         only(fields[2], "mtp=,0123456789") && fields[3].size() >= 11 && only(fields[3], kBase64) &&
-         fields[4].size() >= 22 && only(fields[4], kBase64);
+  // A 16-byte salt and a 32-byte hash, as crypto_pwhash_str makes them: a
+  // hash cut short is not taken for one.
+  return fields[1] == "v=19" && fields[2].substr(0, 2) == "m=" &&
+         only(fields[2], "mtp=,0123456789") && fields[3].size() == 22 && only(fields[3], kBase64) &&
+         fields[4].size() == 43 && only(fields[4], kBase64);
 }
 
 bool isSingleCasePassword(std::string_view password) {

@@ -236,7 +236,8 @@ bool dataDirUsable(const std::string& dataDir, int& exitCode) {
 // its place in orvi.conf (written whole to a new file, then renamed over).
 // Said once, on standard error and over the title screen.
 bool takeOverClearPassword(const std::string& dataDir, Settings& s) {
-  setPassword(s, s.clearPassword);
+  const std::string clear = s.clearPassword;
+  setPassword(s, clear);
   if (!saveSettings(dataDir, s)) return false;
   say(std::string("orvi: ") + confPath(dataDir) + ": " +
       i18n::tr("the password was written in clear; it is now kept as its hashes only"));
