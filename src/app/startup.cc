@@ -394,6 +394,9 @@ int runProgram(const CommandLine& cl) {
   if (!readSettings(cl.dataDir, s, message, &why)) {
     return refuse(message, confRefusal(cl.dataDir, why));
   }
+  if (auto* window = dynamic_cast<platform::SdlWindowBackend*>(backend.get())) {
+    window->setFitScale(s.scale == Scale::kFit);
+  }
   sayConfWarnings(cl.dataDir, s.warnings);
   if (!s.warnings.empty()) queueNotice(confWarningLines(s.warnings));
   if (!s.clearPassword.empty() && !takeOverClearPassword(cl.dataDir, s)) {

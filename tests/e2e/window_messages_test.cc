@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "alumnos/alumno_rec.h"
-#include "profesores/profesor_rec.h"
 #include "platform/graphics.h"
+#include "profesores/profesor_rec.h"
 #include "support/e2e.h"
 #include "support/e2e_registers.h"
 #include "support/notice_probe.h"
@@ -60,7 +60,8 @@ std::string command(const DataDir& d, const std::string& script, const std::stri
   fs::create_directories(d.shots());
   return prefix + ORVI_BINARY + " --headless --data-dir " +
          (dataDir.empty() ? d.data().string() : dataDir) + " --keys " +
-         (d.root() / "keys.txt").string() + " --shots " + d.shots().string() + " --today 2002-03-05";
+         (d.root() / "keys.txt").string() + " --shots " + d.shots().string() +
+         " --today 2002-03-05";
 }
 
 // Runs `inner` (a shell command) as root of a mount namespace of its own, so
@@ -105,9 +106,10 @@ TEST_F(WindowMessages, DataHeldByAnotherRun) {
   close(fd);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("in use by another orvi"), std::string::npos) << r.err;
-  EXPECT_EQ(probe::notice(d.shots() / "lock.png", {ui::fillIn(office::kLockHeld[0], {real(d.data())}),
-                                                   std::string(office::kLockHeld[1])}),
-            "");
+  EXPECT_EQ(
+      probe::notice(d.shots() / "lock.png", {ui::fillIn(office::kLockHeld[0], {real(d.data())}),
+                                             std::string(office::kLockHeld[1])}),
+      "");
   EXPECT_EQ(entries(d.data()), (std::vector<std::string>{"orvi.conf", "orvi.lock"}));
 }
 
@@ -228,10 +230,11 @@ TEST_F(WindowMessages, PrinterCommandThatFailsSaysWhichItIs) {
   RunResult r = d.run(e2e::login() + e2e::menuEntry("{Enter}", e2e::kListado) +
                       "{Right}{Enter}{shot printer}{Enter}");
   EXPECT_EQ(r.exitCode, EIO) << r.err;
-  EXPECT_EQ(probe::notice(d.shots() / "printer.png",
-                          {ui::fillIn(office::kPrinterFailed, {"|exit 3"}),
-                           std::string(office::kCommandFailed), std::string(office::kConfirmedKept)}),
-            "");
+  EXPECT_EQ(
+      probe::notice(d.shots() / "printer.png",
+                    {ui::fillIn(office::kPrinterFailed, {"|exit 3"}),
+                     std::string(office::kCommandFailed), std::string(office::kConfirmedKept)}),
+      "");
 }
 
 TEST_F(WindowMessages, EachPdfPrintoutShowsItsPath) {
@@ -260,13 +263,13 @@ TEST_F(WindowMessages, RecoveredChangesAreSaidOverTheTitleScreen) {
   d.write("alumnos.dat", ten);
   // The students' save at the end cannot be written under a 2,000-byte
   // limit: the run ends on the error with its new student in the journal.
-  RunResult failed = e2e::runCommand(
-      command(d,
-              e2e::login() + "{Right}" + e2e::menuEntry("", e2e::kAltas) +
-                  e2e::typedMatricula("981H2100") + "{Enter}Nuevo{Up}{Enter}{Enter}{Esc}" +
-                  e2e::kQuit,
-              "prlimit --fsize=2000 "),
-      d.root());
+  RunResult failed =
+      e2e::runCommand(command(d,
+                              e2e::login() + "{Right}" + e2e::menuEntry("", e2e::kAltas) +
+                                  e2e::typedMatricula("981H2100") +
+                                  "{Enter}Nuevo{Up}{Enter}{Enter}{Esc}" + e2e::kQuit,
+                              "prlimit --fsize=2000 "),
+                      d.root());
   ASSERT_EQ(failed.exitCode, 101) << failed.err;
   RunResult r = d.run("{shot recovered}{Enter}" + e2e::login() + "{Esc}");
   ASSERT_EQ(r.exitCode, 0) << r.err;
