@@ -225,14 +225,16 @@ TEST_F(WindowMessages, PrinterThatCannotBeOpenedSaysWhichItIs) {
 
 TEST_F(WindowMessages, PrinterCommandThatFailsSaysWhichItIs) {
   DataDir d;
-  d.write("orvi.conf", d.read("orvi.conf") + "printer = |exit 3\n");
+  // It reads its text first, so that it fails by its status, not by a
+  // closed pipe.
+  d.write("orvi.conf", d.read("orvi.conf") + "printer = |cat >/dev/null; exit 3\n");
   d.write("tutor.dat", oneTutor());
   RunResult r = d.run(e2e::login() + e2e::menuEntry("{Enter}", e2e::kListado) +
                       "{Right}{Enter}{shot printer}{Enter}");
   EXPECT_EQ(r.exitCode, EIO) << r.err;
   EXPECT_EQ(
       probe::notice(d.shots() / "printer.png",
-                    {ui::fillIn(office::kPrinterFailed, {"|exit 3"}),
+                    {ui::fillIn(office::kPrinterFailed, {"|cat >/dev/null; exit 3"}),
                      std::string(office::kCommandFailed), std::string(office::kConfirmedKept)}),
       "");
 }
