@@ -475,6 +475,7 @@ int runProgram(const CommandLine& cl) {
 
 int startCommandLine(int argc, char** argv, CommandLine& cl) {
   store::installOutOfMemoryHandler();
+  i18n::startMessages(platform::findLocaleDir());
   setCommandName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
