@@ -168,6 +168,33 @@ TEST_F(Conf, FifoInItsPlaceIsRefusedWithoutWaiting) {
             "");
 }
 
+TEST_F(Conf, UnreadableIsShownInTheWindow) {
+  DataDir d;
+  // Root reads every file: the run is then made as an ordinary user, in a
+  // folder it may write.
+  std::string prefix;
+  if (geteuid() == 0) {
+    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    fs::permissions(d.root(), fs::perms::all);
+    fs::permissions(d.data(), fs::perms::all);
+  }
+  ASSERT_EQ(::chmod(d.file("orvi.conf").c_str(), 0), 0);
+  e2e::writeFile(d.root() / "keys.txt", "{shot refused}");
+  fs::create_directories(d.shots());
+  fs::permissions(d.root() / "keys.txt", fs::perms::all);
+  fs::permissions(d.shots(), fs::perms::all);
+  e2e::RunResult r = e2e::runCommand(
+      prefix + ORVI_BINARY + " --headless --data-dir " + d.data().string() + " --keys " +
+          (d.root() / "keys.txt").string() + " --shots " + d.shots().string(),
+      d.root());
+  EXPECT_EQ(r.exitCode, 2) << r.err;
+  EXPECT_NE(r.err.find("cannot read it"), std::string::npos) << r.err;
+  EXPECT_EQ(probe::notice(d.shots() / "refused.png",
+                          {ui::fillIn(office::kConfUnreadable,
+                                      {real(d.data()) + "/orvi.conf", "Permiso denegado"})}),
+            "");
+}
+
 TEST_F(Conf, BadValueIsShownInTheWindowWithItsLine) {
   DataDir d;
   const std::string conf = d.read("orvi.conf") + "letters = latin\n";

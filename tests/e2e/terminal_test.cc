@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ int answerPrompts(const std::string& args, const std::vector<std::string>& lines
     dup2(slave, 2);
     close(master);
     close(slave);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
     execl("/bin/sh", "sh", "-c", ("exec " + std::string(ORVI_BINARY) + " " + args).c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -224,6 +228,31 @@ TEST(TerminalPrompt, MixedCasePasswordIsAskedAgain) {
   app::setCurrentSettings(app::loadSettings(d.data().string()));
   EXPECT_TRUE(app::passwordMatches("clave1"));
   EXPECT_TRUE(app::passwordMatches("CLAVE1"));
+}
+
+// The first start on a terminal names the data directory by its full path,
+// however it was given.
+TEST(TerminalPrompt, FirstStartNamesTheDataDirectorysFullPath) {
+  e2e::DataDir d(false);
+  const std::string given = (d.root() / "data" / ".." / "data").string();
+  char full[PATH_MAX];
+  ASSERT_NE(realpath(d.data().c_str(), full), nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int status = 0;
+    std::string shown;
+    int outcome = answerPrompts("--data-dir " + given, {"clave1", "clave1"}, status, shown);
+    if (outcome != kOk) _exit(outcome);
+    if (shown.find(std::string("first start in ") + full + ": ") == std::string::npos) {
+      _exit(kNoMessage);
+    }
+    _exit(kOk);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const int outcome = WIFEXITED(status) ? WEXITSTATUS(status) : kSetUp;
+  EXPECT_EQ(outcome, kOk) << describe(outcome);
+  EXPECT_TRUE(std::filesystem::exists(d.file("orvi.conf")));
 }
 
 TEST(TerminalPrompt, SigtermInTheBackgroundRestoresTheTerminalAndEnds) {
