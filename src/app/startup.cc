@@ -210,8 +210,9 @@ bool dataDirUsable(const std::string& dataDir, int& exitCode) {
     case store::DataDirState::kOk:
       return true;
     case store::DataDirState::kMissing:
-      exitCode = refuse("orvi: the data directory " + dataDir + " does not exist",
-                        {ui::fillIn(office::kDirMissing, {full})});
+      exitCode =
+          refuse(i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir),
+                 {ui::fillIn(office::kDirMissing, {full})});
       return false;
     case store::DataDirState::kNotADirectory:
       exitCode =
@@ -375,15 +376,16 @@ int runProgram(const CommandLine& cl) {
   // files there; temporary files a killed run left are removed under the lock.
   const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
   store::useModeOfDataFiles(cl.dataDir, dataFiles);
-  if (!store::lockDataDir(cl.dataDir, message)) {
+  bool held = false;
+  if (!store::lockDataDir(cl.dataDir, message, &held)) {
+    const int err = errno;
     const std::string full = fullPath(cl.dataDir);
-    const bool held = message.find("in use by another") != std::string::npos;
     std::vector<std::string> window;
     if (held) {
       window = {ui::fillIn(office::kLockHeld[0], {full}), std::string(office::kLockHeld[1])};
     } else {
       window = {ui::fillIn(office::kLockFailed,
-                           {full + "/" + store::kLockFileName, causeInWords(errno)})};
+                           {full + "/" + store::kLockFileName, causeInWords(err)})};
     }
     return refuse(message, window);
   }
@@ -410,10 +412,10 @@ int runProgram(const CommandLine& cl) {
   const bool chooseOnScreen = s.passwordLowerHash.empty() && (cl.headless || !terminalToAskOn());
   const bool loggedIn = s.passwordLowerHash.empty();
   if (s.passwordLowerHash.empty() && !chooseOnScreen) {
-    say("orvi: " + ui::fillIn(i18n::tr("first start in %1: choose the administrator's password "
-                                       "(1 to 6 letters, digits, blanks or /, all in lower "
-                                       "case or all in upper case)."),
-                              {fullPath(cl.dataDir)}));
+    say("orvi: " + i18n::format(i18n::tr("first start in %s: choose the administrator's password "
+                                         "(1 to 6 letters, digits, blanks or /, all in lower "
+                                         "case or all in upper case)."),
+                                fullPath(cl.dataDir)));
     std::string password;
     if (!askNewPassword(password, message)) {
       say(message);

@@ -35,7 +35,8 @@ DataDirState checkDataDir(const std::string& dataDir, int& err) {
   return DataDirState::kOk;
 }
 
-bool lockDataDir(const std::string& dataDir, std::string& message) {
+bool lockDataDir(const std::string& dataDir, std::string& message, bool* held) {
+  if (held != nullptr) *held = false;
   struct stat st;
   if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {
     message = i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir);
@@ -52,6 +53,7 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) {
+      if (held != nullptr) *held = true;
       message = i18n::format(i18n::tr("orvi: the data in %s is in use by another orvi (%s)"),
                              dataDir, kLockFileName);
     } else {
