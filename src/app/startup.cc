@@ -384,8 +384,8 @@ int runProgram(const CommandLine& cl) {
     if (held) {
       window = {ui::fillIn(office::kLockHeld[0], {full}), std::string(office::kLockHeld[1])};
     } else {
-      window = {ui::fillIn(office::kLockFailed,
-                           {full + "/" + store::kLockFileName, causeInWords(err)})};
+      window = {
+          ui::fillIn(office::kLockFailed, {full + "/" + store::kLockFileName, causeInWords(err)})};
     }
     return refuse(message, window);
   }
