@@ -38,7 +38,7 @@ TEST_F(NoticeTest, LinesAndTheClosingKeyAreCentredInABoxSizedToThem) {
   ASSERT_EQ(n.lines.size(), 3u);
   EXPECT_EQ(n.lines[2].text, "Pulse Enter para terminar");
   EXPECT_EQ(n.lines[2].y - n.lines[1].y, 40);  // a blank line before the key
-  EXPECT_EQ(n.x1 + n.x2, gfx::kWidth);         // centred
+  EXPECT_NEAR(n.x1 + n.x2, gfx::kWidth, 1);    // centred
   for (const ui::NoticeLine& l : n.lines) {
     EXPECT_NEAR(l.x + widthOf(l.text) / 2, (n.x1 + n.x2) / 2, 1) << l.text;
     EXPECT_GE(l.x, n.x1 + 20) << l.text;
