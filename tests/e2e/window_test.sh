@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: orvi opens its 2x window, shows the title
-# screen, and leaves cleanly (exit 0, all four registers on disk) when the
+# screen (or, for a start it refuses, the reason), and leaves cleanly (exit 0, all four registers on disk) when the
 # window is closed, on SIGTERM, and when typed keys log in, open the Alumno
 # drop-down and leave through Esc; the screenshots must follow every step.
 # Usage: window_test.sh PATH/TO/orvi
@@ -277,8 +277,35 @@ run_full_screen() {
   echo "window_test: full screen under ${wm} ok"
 }
 
+# A start refused before it could begin (here a missing data directory):
+# the window opens to say why and waits; Enter closes it, and the program
+# ends with the refusal's exit code, its line on standard error.
+run_refused() {
+  local missing="$scratch/nowhere"
+  start_orvi refused "$missing"
+  wait_for_title refused
+  sleep 0.5
+  kill -0 "$orvi_pid" 2>/dev/null || fail "refused: the window did not wait for a key"
+  # The window goes with the key press: the release may find it gone.
+  xdotool key --window "$wid" Return 2>/dev/null
+  local waited=0
+  while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -0 "$orvi_pid" 2>/dev/null && fail "refused: orvi did not leave on Enter"
+  wait "$orvi_pid"
+  local rc=$?
+  orvi_pid=""
+  [ "$rc" -eq 2 ] || fail "refused: exit code $rc, want 2"
+  grep -q "does not exist" "$err" || fail "refused: stderr: $(cat "$err")"
+  [ -e "$missing" ] && fail "refused: the missing data directory was made"
+  echo "window_test: refused start ok (said in the window, closed with Enter)"
+}
+
 run_once close
 run_once term
+run_refused
 run_keys
 run_first_start
 run_full_screen none
