@@ -162,6 +162,7 @@ int answerPrompts(const std::string& args, const std::vector<std::string>& lines
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
+    setenv("LC_ALL", "C", 1);  // the prompts and messages in English, as the source
     execl("/bin/sh", "sh", "-c", ("exec " + std::string(ORVI_BINARY) + " " + args).c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
