@@ -76,8 +76,12 @@ bool isArgon2idHash(std::string_view text);
 // (blanks, digits and "/" count as either): the only forms the password
 // field accepts.
 bool isSingleCasePassword(std::string_view password);
-// Writes dataDir/orvi.conf with mode 0600 (atomically). False on failure.
+// Writes dataDir/orvi.conf (atomically) with confModeFor(dataDir). False on
+// failure.
 bool saveSettings(const std::string& dataDir, const Settings& settings);
+// orvi.conf's mode: 0600 in a private directory, 0640 in one a group shares
+// (group write or set-group-id on it).
+unsigned confModeFor(const std::string& dataDir);
 
 // Whether a password can be typed in the password field: 1 to 6 letters,
 // digits, blanks or "/".

@@ -372,10 +372,8 @@ int runProgram(const CommandLine& cl) {
 
   int refused = 0;
   if (!dataDirUsable(cl.dataDir, refused)) return refused;
-  // What the program creates in the data directory is shared like the data
-  // files there; temporary files a killed run left are removed under the lock.
+  // Temporary files a killed run left are removed under the lock.
   const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
-  store::useModeOfDataFiles(cl.dataDir, dataFiles);
   bool held = false;
   if (!store::lockDataDir(cl.dataDir, message, &held)) {
     const int err = errno;
