@@ -227,8 +227,10 @@ std::string causeInWords(int code) {
       return std::string(office::kNoSuchFile);
     case EISDIR:
       return std::string(office::kIsADirectory);
-    case EINVAL:
+    case EINVAL:  // what the data directory refuses as not a regular file
       return std::string(office::kNotAFile);
+    case ELOOP:  // and as a link
+      return std::string(office::kIsALink);
     case store::kShortRead:
       return std::string(office::kShortRead);
     case store::kOutOfMemory:

@@ -85,6 +85,7 @@ inline constexpr std::string_view kIoError = "Error de entrada/salida del disco"
 inline constexpr std::string_view kNoSuchFile = "No existe el archivo o la carpeta";
 inline constexpr std::string_view kIsADirectory = "Es una carpeta, no un archivo";
 inline constexpr std::string_view kNotAFile = "No es un archivo normal";
+inline constexpr std::string_view kIsALink = "Es un enlace simbolico, que no se sigue";
 inline constexpr std::string_view kOutOfMemory = "Memoria agotada";
 inline constexpr std::string_view kShortRead = "El archivo termina antes de tiempo";
 inline constexpr std::string_view kCommandFailed = "La orden termino con error";

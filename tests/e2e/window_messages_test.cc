@@ -223,6 +223,20 @@ TEST_F(WindowMessages, PrinterThatCannotBeOpenedSaysWhichItIs) {
             "");
 }
 
+// The data directory follows no link of its own: a printer file that is one
+// is refused, and the window says so.
+TEST_F(WindowMessages, PrinterFileThatIsALinkIsSaidToBeOne) {
+  DataDir d;
+  fs::create_symlink(d.root() / "elsewhere.txt", d.file("LPT1.txt"));
+  RunResult r = d.run("{shot printer}" + e2e::login());
+  EXPECT_EQ(r.exitCode, ELOOP) << r.err;
+  EXPECT_EQ(probe::notice(d.shots() / "printer.png",
+                          {ui::fillIn(office::kPrinterCannotOpen, {real(d.data()) + "/LPT1.txt"}),
+                           std::string(office::kIsALink), std::string(office::kConfirmedKept)}),
+            "");
+  EXPECT_FALSE(fs::exists(d.root() / "elsewhere.txt"));
+}
+
 TEST_F(WindowMessages, PrinterCommandThatFailsSaysWhichItIs) {
   DataDir d;
   // It reads its text first, so that it fails by its status, not by a
