@@ -8,6 +8,7 @@
 #include "app/window_notices.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
 
@@ -28,6 +29,7 @@ void runInteractive(bool loggedIn) {
     return;
   }
 
+  ui::HelpScope help(&ui::office::kHelpPassword);
   bool done = false;
   uint8_t passwordKey = 0;
   while (!done) {

@@ -11,6 +11,7 @@
 #include "app/window_notices.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/message_box.h"
 #include "ui/notice.h"
 #include "ui/office_texts.h"
@@ -55,6 +56,7 @@ bool chooseFirstPassword(std::string& password) {
   ui::drawStatusBar();
   ui::drawKeyHints(true, true, false, false);
   ui::showHelpLine(kNewPasswordHelp);
+  ui::HelpScope help(&ui::office::kHelpNewPassword);
   showQueuedNotices();
   for (;;) {
     std::string first, second;

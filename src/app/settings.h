@@ -35,7 +35,7 @@ struct Settings {
   std::string clearPassword;
   std::string printer;  // empty: LPT1.txt in the data directory
   int backups = store::kDefaultBackupDays;
-  rules::Letters letters = rules::Letters::kAscii;  // "ascii" or "es"
+  rules::Letters letters = rules::kDefaultLetters;  // "ascii" or "es"
   Scale scale = Scale::kWhole;
   std::vector<ConfWarning> warnings;  // from reading; never written
 };

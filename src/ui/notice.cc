@@ -7,6 +7,8 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
+#include "ui/office_texts.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -109,6 +111,7 @@ void showNotice(const std::vector<std::string>& given, std::string_view closeHin
   // drawPanel left blue: the text is drawn in it.
   gfx::settextstyle(gfx::kSmallFont, 0, 5);
   for (const NoticeLine& l : n.lines) gfx::outtextxy(l.x, l.y, l.text);
+  HelpScope help(&office::kHelpMessage);  // F1: the keys, as over every message
   waitForEnterOrEsc();
 }
 
