@@ -4,8 +4,10 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "platform/headless.h"
 #include "store/i18n.h"
@@ -27,11 +29,13 @@ const std::map<std::string, std::string>& synopses() {
        tr("usage: orvi [--data-dir DIR | --user-data]\n"
           "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
           "       orvi --set-password [--data-dir DIR | --user-data]\n"
-          "       orvi export REGISTER [--format csv|xlsx] [--output FILE]\n"
+          "       orvi export REGISTER [--format csv|xlsx|ods] [--output FILE] [--bom]\n"
+          "            [--separator SEP] [--encoding ENCODING] [--headers names|labels]\n"
           "            [--data-dir DIR | --user-data]\n"
           "       orvi import REGISTER FILE [--data-dir DIR | --user-data] [--dry-run]\n"
           "       orvi COMMAND --help | --help | --version\n")},
-      {"export", tr("usage: orvi export REGISTER [--format csv|xlsx] [--output FILE]\n"
+      {"export", tr("usage: orvi export REGISTER [--format csv|xlsx|ods] [--output FILE] [--bom]\n"
+                    "            [--separator SEP] [--encoding ENCODING] [--headers names|labels]\n"
                     "            [--data-dir DIR | --user-data]\n")},
       {"import",
        tr("usage: orvi import REGISTER FILE [--data-dir DIR | --user-data] [--dry-run]\n")},
@@ -98,15 +102,38 @@ struct Parser {
 
     exportCmd = registerCommand(
         app, cl, "export",
-        tr("write a register to standard output or a file, in the listing's order: CSV (UTF-8, "
-           "choice fields also as their labels) or an XLSX spreadsheet"));
-    exportCmd->add_option("--format", cl.format, tr("csv (the default) or xlsx"))
+        tr("write a register to standard output or a file, in the listing's order: CSV (choice "
+           "fields also as their labels), or an XLSX or ODS spreadsheet; it reads the data as a "
+           "program running on them has them"));
+    exportCmd
+        ->add_option("--format", cl.format,
+                     tr("csv (the default), xlsx or ods (spreadsheets with the keys and codes as "
+                        "text and a real date beside each stored date)"))
         ->type_name(tr("FORMAT"))
-        ->check(CLI::IsMember({"csv", "xlsx"}));
+        ->check(CLI::IsMember({"csv", "xlsx", "ods"}));
     exportCmd
         ->add_option("--output", cl.outputFile, tr("the file to write (default: standard output)"))
         ->type_name(tr("FILE"))
         ->check(nonEmpty());
+    exportCmd->add_flag("--bom", cl.bom, tr("begin the CSV with UTF-8's byte-order mark"))
+        ->disable_flag_override();
+    exportCmd
+        ->add_option("--separator", cl.separator,
+                     tr("the CSV's field separator: \",\" (the default), \";\" or tab"))
+        ->type_name(tr("SEP"))
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    exportCmd
+        ->add_option("--encoding", cl.encoding,
+                     tr("the CSV's encoding: utf-8 (the default) or windows-1252 (a letter it "
+                        "cannot hold is an error)"))
+        ->type_name(tr("ENCODING"))
+        ->transform(CLI::IsMember({"utf-8", "windows-1252"}, CLI::ignore_case));
+    exportCmd
+        ->add_option("--headers", cl.headers,
+                     tr("the header row: names (the fields' names, the default) or labels (the "
+                        "screens' labels)"))
+        ->type_name(tr("HEADERS"))
+        ->check(CLI::IsMember({"names", "labels"}));
     dataDirOption(*exportCmd, cl);
 
     importCmd = registerCommand(
@@ -150,6 +177,45 @@ struct Parser {
   }
 };
 
+// CLI11's reasons in the user's language. They come as English text of a few
+// fixed forms; the names and values in them are the user's own.
+std::string translatedError(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  auto endsWith = [&](std::string_view tail) {
+    return what.size() >= tail.size() &&
+           what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+    const std::size_t colon = what.find(": ");
+    // (CLI11 was given the arguments last first.)
+    std::string args;
+    std::istringstream words(colon == std::string::npos ? what : what.substr(colon + 2));
+    for (std::string w; words >> w;) args = args.empty() ? w : w + " " + args;
+    const auto n = static_cast<unsigned long>(std::count(args.begin(), args.end(), ' ') + 1);
+    return i18n::format(i18n::trn("argument not expected: %s", "arguments not expected: %s", n),
+                        args);
+  }
+  if (endsWith(" is required")) {
+    return i18n::format(tr("%s is required"), what.substr(0, what.size() - 12));
+  }
+  if (endsWith(" was given a disallowed flag override")) {
+    return i18n::format(tr("--%s takes no value"), what.substr(0, what.find(' ')));
+  }
+  const std::size_t colon = what.find(": ");
+  if (colon != std::string::npos) {
+    const std::string name = what.substr(0, colon), detail = what.substr(colon + 2);
+    const std::size_t notIn = detail.rfind(" not in {");
+    if (notIn != std::string::npos && detail.back() == '}') {
+      return i18n::format(tr("%s: \"%s\" is not one of %s"), name, detail.substr(0, notIn),
+                          detail.substr(notIn + 8));
+    }
+    if (detail.find(" required ") != std::string::npos && endsWith(" missing")) {
+      return i18n::format(tr("%s needs a value"), name);
+    }
+  }
+  return what;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -172,7 +238,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     out = std::move(cl);
     return true;
   } catch (const CLI::ParseError& e) {
-    error = e.what();
+    error = translatedError(e);
     return false;
   }
   if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
@@ -191,6 +257,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error =
         tr("--headless, --keys, --shots, --today and --set-password do not go with export or "
            "import");
+    return false;
+  }
+  if (cl.command == CommandLine::Command::kExport && cl.format != "csv" &&
+      (cl.bom || !cl.separator.empty() || !cl.encoding.empty())) {
+    error = tr("--bom, --separator and --encoding belong to --format csv");
+    return false;
+  }
+  if (cl.bom && cl.encoding == "windows-1252") {
+    error = tr("--bom goes with UTF-8 only, not with --encoding windows-1252");
     return false;
   }
   if (cl.headless && cl.keysFile.empty()) {

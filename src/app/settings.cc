@@ -94,7 +94,8 @@ bool parseConf(std::istream& in, Settings& out, std::string& error, ConfError& w
       if (value.empty() || value.size() > 6 ||
           value.find_first_not_of("0123456789") != value.npos) {
         why.problem = ConfProblem::kBadValue;
-        error = "backups wants a number of days (0 turns backups off), not \"" + value + "\"";
+        error = i18n::format(
+            i18n::tr("backups wants a number of days (0 turns backups off), not \"%s\""), value);
         return false;
       }
       out.backups = std::stoi(value);
@@ -105,7 +106,7 @@ bool parseConf(std::istream& in, Settings& out, std::string& error, ConfError& w
         out.letters = rules::Letters::kEs;
       } else {
         why.problem = ConfProblem::kBadValue;
-        error = "letters is ascii or es, not \"" + value + "\"";
+        error = i18n::format(i18n::tr("letters is ascii or es, not \"%s\""), value);
         return false;
       }
     } else if (key == "scale") {

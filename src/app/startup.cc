@@ -128,15 +128,18 @@ bool askNewPassword(std::string& password, std::string& error) {
     }
     ok = ok && (terminal ? readSecret(i18n::tr("Again: "), second) : readLine(second));
     if (!ok) {
-      error = terminal ? "orvi: the password was not read (input ended, or echo could not be "
-                         "turned off); nothing was changed"
-                       : "orvi: the password is read twice, one line each; input ended early";
+      error = terminal ? i18n::tr(
+                             "orvi: the password was not read (input ended, or echo could not "
+                             "be turned off); nothing was changed")
+                       : i18n::tr(
+                             "orvi: the password is read twice, one line each; input ended "
+                             "early");
       return false;
     }
     if (!isTypablePassword(first)) {
-      error =
+      error = i18n::tr(
           "orvi: a password is 1 to 6 letters, digits, blanks or \"/\"; nothing else can be "
-          "typed at the password prompt";
+          "typed at the password prompt");
       return false;
     }
     if (!isSingleCasePassword(first)) {
@@ -147,7 +150,7 @@ bool askNewPassword(std::string& password, std::string& error) {
       return false;
     }
     if (first != second) {
-      error = "orvi: the two passwords differ; nothing was changed";
+      error = i18n::tr("orvi: the two passwords differ; nothing was changed");
       return false;
     }
     password = first;
@@ -174,8 +177,9 @@ void startGraphics(platform::Backend& backend) {
   gfx::initgraph(driver, mode, "bgi");
   const auto* window = dynamic_cast<const platform::SdlWindowBackend*>(&backend);
   if (!gfx::graphicsActive() && window != nullptr && !window->failure().empty()) {
-    say("orvi: cannot open a window: " + window->failure() + "; " + commandName() +
-        " --headless --keys FILE runs without a display");
+    say(i18n::format(i18n::tr("orvi: cannot open a window: %s; %s --headless --keys FILE runs "
+                              "without a display"),
+                     window->failure(), commandName()));
   }
 }
 
@@ -294,17 +298,10 @@ int runSetPassword(const CommandLine& cl) {
   }
   setPassword(s, password);
   if (!saveSettings(cl.dataDir, s)) {
-    say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+    say(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"));
     return kUsageExit;
   }
   return 0;
-}
-
-void startBackups(const Settings& s) {
-  store::setBackups(s.backups, [] {
-    platform::Date d = platform::today();
-    return store::Day{d.year, d.month, d.day};
-  });
 }
 
 // orvi export and orvi import run in a program of their own, so that the
@@ -313,9 +310,12 @@ void startBackups(const Settings& s) {
 static int runExchangeProgram(char** argv) {
   const std::string path = platform::findProgramFile(kExchangeProgram);
   if (!path.empty()) ::execv(path.c_str(), argv);
-  say("orvi: export and import need " + std::string(kExchangeProgram) + ", which " +
-      (path.empty() ? "is not installed"
-                    : "cannot run (" + path + ": " + std::strerror(errno) + ")"));
+  say(path.empty() ? i18n::format(i18n::tr("orvi: export and import need %s, which is not "
+                                           "installed"),
+                                  kExchangeProgram)
+                   : i18n::format(i18n::tr("orvi: export and import need %s, which cannot run "
+                                           "(%s: %s)"),
+                                  kExchangeProgram, path, std::strerror(errno)));
   return kUsageExit;
 }
 
@@ -336,7 +336,7 @@ static int choosePasswordOnScreen(const CommandLine& cl, platform::Backend& back
     setPassword(s, password);
     setCurrentSettings(s);
     if (saveSettings(cl.dataDir, s)) return kGoOn;
-    failure = "orvi: cannot write " + cl.dataDir + "/orvi.conf";
+    failure = i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf");
     done = kUsageExit;
   }
   gfx::closegraph();
@@ -400,9 +400,10 @@ int runProgram(const CommandLine& cl) {
   sayConfWarnings(cl.dataDir, s.warnings);
   if (!s.warnings.empty()) queueNotice(confWarningLines(s.warnings));
   if (!s.clearPassword.empty() && !takeOverClearPassword(cl.dataDir, s)) {
-    return refuse("orvi: cannot write " + cl.dataDir + "/orvi.conf",
-                  {ui::fillIn(office::kConfUnreadable,
-                              {fullPath(cl.dataDir) + "/orvi.conf", causeInWords(errno)})});
+    const int err = errno;
+    return refuse(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"),
+                  {ui::fillIn(office::kConfUnwritable,
+                              {fullPath(cl.dataDir) + "/orvi.conf", causeInWords(err)})});
   }
   // A first start with no terminal to ask on (the desktop, a key script)
   // asks for the password on the title screen, before anything is written.
@@ -421,7 +422,7 @@ int runProgram(const CommandLine& cl) {
     }
     setPassword(s, password);
     if (!saveSettings(cl.dataDir, s)) {
-      say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+      say(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"));
       return kUsageExit;
     }
   }
@@ -471,39 +472,6 @@ int runProgram(const CommandLine& cl) {
   setRegisters(nullptr);
   regs.reset();
   return exitCode;
-}
-
-int startCommandLine(int argc, char** argv, CommandLine& cl) {
-  store::installOutOfMemoryHandler();
-  i18n::startMessages(platform::findLocaleDir());
-  setCommandName(argc > 0 ? argv[0] : nullptr);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  if (!parseCommandLine(args, cl, error)) {
-    say("orvi: " + error);
-    std::fputs(usageText().c_str(), stderr);
-    return kUsageExit;
-  }
-  if (cl.help) {
-    std::fputs(cl.helpText.c_str(), stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::printf("orvi %s\n", ORVI_VERSION);
-    return 0;
-  }
-  if (cl.userData) {
-    cl.dataDir = userDataDir();
-    if (cl.dataDir.empty()) {
-      say("orvi: --user-data: no home directory (HOME is not set); use --data-dir DIR");
-      return kUsageExit;
-    }
-    if (!makeDataDir(cl.dataDir, error)) {
-      say(error);
-      return kUsageExit;
-    }
-  }
-  return kGoOn;
 }
 
 int orviMain(int argc, char** argv) {

@@ -20,12 +20,17 @@
 #include "exchange/key_set.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
+#include "store/i18n.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
 
 namespace exchange {
 
 namespace {
+
+using i18n::format;
+using i18n::tr;
+using i18n::trn;
 
 // The teacher register a teacher must not already stand in.
 template <typename Rec>
@@ -68,7 +73,7 @@ class Importer {
   // the file could not be read (reported).
   bool run(std::FILE* in) {
     csv_parser p;
-    if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) return fail("out of memory");
+    if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI) != 0) return fail(tr("out of memory"));
     csv_set_space_func(&p, noSpace);
     std::vector<char> block(1u << 20);
     bool first = true;
@@ -95,7 +100,7 @@ class Importer {
     }
     if (ok && csv_fini(&p, onField, onRow, this) != 0) malformed(p);
     csv_free(&p);
-    if (!headerDone_ && problems_ == 0) report(1, "-", "no header row");
+    if (!headerDone_ && problems_ == 0) report(1, "-", tr("no header row"));
     return true;
   }
 
@@ -135,11 +140,12 @@ class Importer {
   }
 
   bool malformed(csv_parser& p) {
-    report(line_, "-", std::string("not CSV: ") + csv_strerror(csv_error(&p)));
+    report(line_, "-", format(tr("not CSV: %s"), csv_strerror(csv_error(&p))));
     return false;
   }
   bool fail(const std::string& why) {
-    std::fprintf(stderr, "orvi: cannot read %s: %s\n", req_.inputFile.c_str(), why.c_str());
+    std::fprintf(stderr, "%s\n",
+                 format(tr("orvi: cannot read %s: %s"), req_.inputFile, why).c_str());
     return false;
   }
 
@@ -156,9 +162,10 @@ class Importer {
     }
     if (headerBad_) return;
     if (cellCount_ != fieldOfCell_.size()) {
-      report(line, "-",
-             std::to_string(cellCount_) + " cells, the header has " +
-                 std::to_string(fieldOfCell_.size()));
+      report(
+          line, "-",
+          format(trn("%zu cell, the header has %zu", "%zu cells, the header has %zu", cellCount_),
+                 cellCount_, fieldOfCell_.size()));
       return;
     }
     Rec rec{};
@@ -170,7 +177,7 @@ class Importer {
       char32_t c = 0;
       if (!cp437::decodeUtf8(cells_[i], value_, c)) {
         report(line, f->name,
-               c == U'\uFFFD' ? std::string("not UTF-8 text") : rules::outsideCodePage(c));
+               c == U'\uFFFD' ? std::string(tr("not UTF-8 text")) : rules::outsideCodePage(c));
         bad = true;
         continue;
       }
@@ -194,15 +201,15 @@ class Importer {
       const rules::Field& key = info_.fields[0];
       unsigned first = 0;
       if (!keysInFile_.insert(rules::textOf(key, &rec), line, first)) {
-        report(line, key.name, "also on line " + std::to_string(first));
+        report(line, key.name, format(tr("also on line %u"), first));
         bad = true;
       } else if (list_.findRecord(rec.key()) != nullptr) {
-        report(line, key.name, std::string("already in ") + info_.name);
+        report(line, key.name, format(tr("already in %s"), info_.name));
         bad = true;
       } else if (otherHas_ && otherHas_(rec)) {
         report(line, key.name,
-               std::string("already in ") + otherName_ +
-                   " (a teacher stands in only one of tutores and asesores)");
+               format(tr("already in %s (a teacher stands in only one of tutores and asesores)"),
+                      otherName_));
         bad = true;
       }
     }
@@ -222,7 +229,7 @@ class Importer {
         if (c.name == cell) col = &c;
       }
       if (col == nullptr) {
-        report(line, cell, std::string("not a column of ") + info_.name);
+        report(line, cell, format(tr("not a column of %s"), info_.name));
         headerBad_ = true;
         fieldOfCell_.push_back(nullptr);
         continue;
@@ -233,7 +240,7 @@ class Importer {
       }
       auto index = static_cast<std::size_t>(col->field - info_.fields.data());
       if (seen[index]) {
-        report(line, cell, "a second column of that name");
+        report(line, cell, tr("a second column of that name"));
         headerBad_ = true;
       }
       seen[index] = true;
@@ -241,7 +248,7 @@ class Importer {
     }
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (!seen[i]) {
-        report(line, info_.fields[i].name, "column missing");
+        report(line, info_.fields[i].name, tr("column missing"));
         headerBad_ = true;
       }
     }
@@ -274,7 +281,9 @@ int importWith(const Info& info, const ImportRequest& req) {
   using Rec = typename Info::Record;
   std::FILE* in = std::fopen(req.inputFile.c_str(), "rb");
   if (in == nullptr) {
-    std::fprintf(stderr, "orvi: cannot read %s: %s\n", req.inputFile.c_str(), std::strerror(errno));
+    std::fprintf(
+        stderr, "%s\n",
+        format(tr("orvi: cannot read %s: %s"), req.inputFile, std::strerror(errno)).c_str());
     return 1;
   }
   store::RecordFile file(dataPath(req.dataDir, info.fileName), sizeof(Rec));
@@ -297,20 +306,29 @@ int importWith(const Info& info, const ImportRequest& req) {
   if (!read) return 1;
 
   if (importer.problems() > 0) {
-    std::fprintf(stderr, "orvi: %s: %zu problem%s; nothing was imported\n", req.inputFile.c_str(),
-                 importer.problems(), importer.problems() == 1 ? "" : "s");
+    std::fprintf(stderr, "%s\n",
+                 format(trn("orvi: %s: %zu problem; nothing was imported",
+                            "orvi: %s: %zu problems; nothing was imported", importer.problems()),
+                        req.inputFile, importer.problems())
+                     .c_str());
     return 1;
   }
   if (req.dryRun) {
-    std::printf("%zu rows checked for %s, nothing stored (--dry-run)\n", importer.imported(),
-                info.name);
+    std::printf("%s\n", format(trn("%zu row checked for %s, nothing stored (--dry-run)",
+                                   "%zu rows checked for %s, nothing stored (--dry-run)",
+                                   importer.imported()),
+                               importer.imported(), info.name)
+                            .c_str());
     return 0;
   }
   importer.appendRows();
   if (!file.isOpen()) file.create();
   store::saveFile(file, list);
   file.close();
-  std::printf("%zu rows imported into %s\n", importer.imported(), info.name);
+  std::printf("%s\n", format(trn("%zu row imported into %s", "%zu rows imported into %s",
+                                 importer.imported()),
+                             importer.imported(), info.name)
+                          .c_str());
   return 0;
 }
 

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+#include "store/i18n.h"
+
 namespace store {
 
 namespace {
@@ -44,7 +46,7 @@ void setErrorNotice(ErrorNotice notice) {
 
 void runtimeError(int code, const char* place, const char* failedFile) {
   if (reporting) {
-    std::fprintf(stderr, "orvi: emergency save: error %d at %s\n", code, place);
+    std::fprintf(stderr, i18n::tr("orvi: emergency save: error %d at %s\n"), code, place);
     if (stepDepth > 0) throw StepFailed{};
     std::fflush(stderr);
     std::exit(firstCode);

@@ -107,6 +107,7 @@ inline constexpr std::string_view kDirReadOnly = "La carpeta de datos %1 es de s
 
 // Start-up: orvi.conf (%1 its path, %2 a line number).
 inline constexpr std::string_view kConfUnreadable = "No se puede leer %1: %2";
+inline constexpr std::string_view kConfUnwritable = "No se puede escribir %1: %2";
 inline constexpr std::string_view kConfNotRegular = "%1 no es un archivo normal";
 inline constexpr std::string_view kConfOwner = "%1 es de otro usuario";
 inline constexpr std::string_view kConfOwnerFix = "Debe ser suyo o de root";

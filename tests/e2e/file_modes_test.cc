@@ -72,13 +72,16 @@ TEST(FileModes, WhatTheProgramMakesIsPrivateOrTheGroupsOnly) {
     r = runUmask022(
         d, "--headless --today 2002-03-06 --keys " + (d.root() / "keys.txt").string() + dirArg);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = runUmask022(d, "export alumnos --output " + d.file("salida.csv").string() + dirArg);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* format : {"csv", "xlsx", "ods"}) {
+      r = runUmask022(d, std::string("export alumnos --format ") + format + " --output " +
+                             d.file(std::string("salida.") + format).string() + dirArg);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
 
     EXPECT_EQ(modeOf(d.file("alumnos.dat")), 0640u);
-    for (const char* f :
-         {"mentor.dat", "tutor.dat", "asesor.dat", "orvi.lock", "orvi.journal.unreplayed",
-          "salida.csv", "backups/2002-03-06/tutor.dat", "backups/2002-03-06/.orvi-backup"}) {
+    for (const char* f : {"mentor.dat", "tutor.dat", "asesor.dat", "orvi.lock",
+                          "orvi.journal.unreplayed", "salida.csv", "salida.xlsx", "salida.ods",
+                          "backups/2002-03-06/tutor.dat", "backups/2002-03-06/.orvi-backup"}) {
       EXPECT_EQ(modeOf(d.file(f)), c.file) << f;
     }
     EXPECT_EQ(modeOf(d.file("backups")), c.folder);

@@ -283,3 +283,34 @@ TEST(PrinterE2E, AMissingFontEndsTheRunAsAPrinterFailureAndKeepsTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+// A byte 0 inside a stored text (a file written by another tool) prints as a
+// blank in the text printout and in the PDF; the record stays as it was.
+TEST(PrinterE2E, AByteZeroInAStoredTextPrintsAsABlank) {
+  const std::string bytes = records<TutorRec>(1, [](TutorRec& r, int) {
+    r.rfc.assign("GOMJ700510AB1");
+    r.nombre.assign(std::string_view("Ana\0Paz\0\0", 9));
+    r.formacionProfesional.assign(std::string("\0", 1) + "Leyes");
+  });
+  const Register reg{"tutores", "tutor.dat", bytes, "{Enter}"};
+  DataDir text;
+  text.write(reg.file, bytes);
+  expectCleanRun(text.run(printScript(reg, 1)));
+  const std::string printout = text.read("LPT1.txt");
+  EXPECT_EQ(printout.find('\0'), std::string::npos);
+  EXPECT_NE(printout.find("Ana Paz  "), std::string::npos) << printout;
+  EXPECT_NE(printout.find(" Leyes"), std::string::npos) << printout;
+  EXPECT_EQ(text.read(reg.file).substr(0, sizeof(TutorRec)), bytes);
+  DataDir pdf;
+  usePdf(pdf);
+  pdf.write(reg.file, bytes);
+  expectCleanRun(pdf.run(printScript(reg, 1, true)));
+  ASSERT_EQ(pdfsIn(pdf).size(), 1u);
+  const std::vector<std::string> pages = pdf_text::pagesOf(pdfsIn(pdf)[0]);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages[0].find("Ana Paz"), std::string::npos) << pages[0];
+}
+
+}  // namespace

@@ -167,24 +167,27 @@ TEST(Export, XlsxSheetWithBoldFrozenHeaderAndTextKeys) {
   }
 }
 
-TEST(Export, RefusedWhileOrviRunsOnTheData) {
+TEST(Export, ReadsTheDataWhileOrviHoldsThemAndImportIsRefused) {
   DataDir d;
   d.write("alumnos.dat", fileOf(std::vector{alumno("021H1002", "Ana", 2)}));
   const std::string before = d.read("alumnos.dat");
   int fd = ::open(d.file("orvi.lock").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  e2e::RunResult exported = orvi(d, "export alumnos");
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_NE(exported.out.find("\r\n021H1002,Ana,"), std::string::npos) << exported.out;
   e2e::writeFile(d.root() / "in.csv", "x\r\n");
-  for (const std::string& args :
-       {std::string("export alumnos"), "import alumnos " + (d.root() / "in.csv").string()}) {
-    e2e::RunResult r = orvi(d, args);
-    EXPECT_EQ(r.exitCode, 2) << args;
-    EXPECT_NE(r.err.find("in use by another orvi"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.out.empty());
-  }
+  e2e::RunResult r = orvi(d, "import alumnos " + (d.root() / "in.csv").string());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("in use by another orvi"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  // The export took no lock of its own: the holder still has it alone.
+  int other = ::open(d.file("orvi.lock").c_str(), O_RDWR);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
   ::close(fd);
   EXPECT_EQ(d.read("alumnos.dat"), before);
-  EXPECT_EQ(orvi(d, "export alumnos").exitCode, 0);
 }
 
 TEST(RoundTrip, ExportThenImportIntoAnEmptyDirectoryKeepsEveryField) {
@@ -270,19 +273,21 @@ std::string alumnoRow(const std::string& field, const std::string& value,
   return row + "\r\n";
 }
 
-TEST(Commands, RefusedOverAJournalOfUnsavedChanges) {
+TEST(Commands, ADamagedJournalIsSaidByTheExportAndRefusesTheImport) {
   DataDir d;
   d.write("alumnos.dat", fileOf(std::vector{alumno("021H1002", "Ana", 2)}));
   const std::string before = d.read("alumnos.dat");
   d.write("orvi.journal", "left by a run that was killed");
+  // The export holds what the next start would recover: the file alone.
+  e2e::RunResult exported = orvi(d, "export alumnos");
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_NE(exported.err.find("orvi.journal is damaged"), std::string::npos) << exported.err;
+  EXPECT_NE(exported.out.find("\r\n021H1002,Ana,"), std::string::npos);
   e2e::writeFile(d.root() / "in.csv", kAlumnoHeader + alumnoRow("matricula", "991H1009"));
-  for (const std::string& args :
-       {std::string("export alumnos"), "import alumnos " + (d.root() / "in.csv").string()}) {
-    e2e::RunResult r = orvi(d, args);
-    EXPECT_EQ(r.exitCode, 1) << args;
-    EXPECT_NE(r.err.find("orvi.journal"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.out.empty());
-  }
+  e2e::RunResult r = orvi(d, "import alumnos " + (d.root() / "in.csv").string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("orvi.journal"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(d.read("alumnos.dat"), before);
   EXPECT_EQ(d.read("orvi.journal"), "left by a run that was killed");
 }
