@@ -18,6 +18,11 @@ EmergencySave& emergencySave() {
   return save;
 }
 
+ErrorNotice& errorNotice() {
+  static ErrorNotice notice;
+  return notice;
+}
+
 bool reporting = false;  // a report is out; the emergency save is running
 int firstCode = 0;
 int stepDepth = 0;
@@ -35,6 +40,10 @@ void setEmergencySave(EmergencySave save) {
   emergencySave() = std::move(save);
 }
 
+void setErrorNotice(ErrorNotice notice) {
+  errorNotice() = std::move(notice);
+}
+
 void runtimeError(int code, const char* place, const char* failedFile) {
   if (reporting) {
     std::fprintf(stderr, i18n::tr("orvi: emergency save: error %d at %s\n"), code, place);
@@ -47,6 +56,7 @@ void runtimeError(int code, const char* place, const char* failedFile) {
   std::fprintf(stderr, "Runtime error %d at %s.\n", code, place);
   std::fflush(stderr);
   if (emergencySave()) emergencySave()(failedFile);
+  if (errorNotice()) errorNotice()(code, place, failedFile);
   std::exit(code);
 }
 
