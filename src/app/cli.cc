@@ -32,7 +32,8 @@ const std::map<std::string, std::string>& synopses() {
           "       orvi export REGISTER [--format csv|xlsx|ods] [--output FILE] [--bom]\n"
           "            [--separator SEP] [--encoding ENCODING] [--headers names|labels]\n"
           "            [--data-dir DIR | --user-data]\n"
-          "       orvi import REGISTER FILE [--data-dir DIR | --user-data] [--dry-run]\n"
+          "       orvi import REGISTER FILE [--data-dir DIR | --user-data] [--update] [--dry-run]\n"
+          "            [--ignore-extra] [--separator SEP] [--encoding ENC] [--sheet NAME]\n"
           "       orvi COMMAND --help | --help | --version\n")},
       {"find", tr("usage: orvi find TEXT... [--register REGISTER] [--format text|csv]\n"
                   "            [--data-dir DIR | --user-data]\n")},
@@ -42,7 +43,9 @@ const std::map<std::string, std::string>& synopses() {
                     "            [--separator SEP] [--encoding ENCODING] [--headers names|labels]\n"
                     "            [--data-dir DIR | --user-data]\n")},
       {"import",
-       tr("usage: orvi import REGISTER FILE [--data-dir DIR | --user-data] [--dry-run]\n")},
+       tr("usage: orvi import REGISTER FILE [--data-dir DIR | --user-data] [--update] [--dry-run]\n"
+          "            [--ignore-extra] [--separator ,|;|tab] [--encoding utf-8|windows-1252]\n"
+          "            [--sheet NAME]\n")},
   };
   // find and report before the last line (COMMAND --help), as their own
   // synopses say them after "usage: orvi ".
@@ -157,17 +160,49 @@ struct Parser {
 
     importCmd = registerCommand(
         app, cl, "import",
-        tr("add the rows of a CSV file (the export's columns, in any order) to a register, as the "
-           "ALTAS screen would: every value checked, all rows or none"));
-    importCmd->add_option("FILE", cl.inputFile, tr("the CSV file"))
-        ->type_name(tr("TEXT"))
+        tr("add the rows of a CSV file or of an XLSX or ODS workbook's sheet to a register, as "
+           "the ALTAS screen would: every value checked, all rows or none. Columns in any order, "
+           "named by field or by the screen's label; a column the file lacks is left empty"));
+    importCmd->add_option("FILE", cl.inputFile, tr("the CSV, XLSX or ODS file"))
+        ->type_name(tr("FILE"))
         ->required()
         ->check(nonEmpty());
     dataDirOption(*importCmd, cl);
-    importCmd->add_flag("--dry-run", cl.dryRun, tr("check the file and report, store nothing"))
-        ->disable_flag_override();
+    importOptions(*importCmd, cl);
     findCommand(app, cl);
     reportCommand(app, cl);
+  }
+
+  static void importOptions(CLI::App& a, CommandLine& cl) {
+    a.add_flag("--dry-run", cl.dryRun,
+               tr("check the file and report what would be added and changed, store nothing"))
+        ->disable_flag_override();
+    a.add_flag("--update", cl.update,
+               tr("change the records whose key is in the file (only the file's columns) and add "
+                  "the others"))
+        ->disable_flag_override();
+    a.add_flag("--ignore-extra", cl.ignoreExtra,
+               tr("pass over columns that belong to no field instead of refusing the file"))
+        ->disable_flag_override();
+    a.add_option(
+         "--separator", cl.importSeparator,
+         tr("the CSV file's separator: \",\", \";\" or tab (default: found from the header)"))
+        ->type_name(tr("SEP"))
+        ->check(CLI::Validator(
+            [](std::string& v) {
+              return v == "," || v == ";" || v == "tab" || v == "\t"
+                         ? std::string()
+                         : i18n::format(tr("%s is not , ; or tab"), v);
+            },
+            "{, ; tab}"));
+    a.add_option("--encoding", cl.importEncoding,
+                 tr("the CSV file's encoding: utf-8 or windows-1252 (default: UTF-8 when the bytes "
+                    "are UTF-8, else Windows-1252)"))
+        ->type_name(tr("ENC"))
+        ->check(CLI::IsMember({"utf-8", "utf8", "windows-1252", "cp1252"}, CLI::ignore_case));
+    a.add_option("--sheet", cl.sheet, tr("the workbook's sheet to read (default: the first)"))
+        ->type_name(tr("NAME"))
+        ->check(nonEmpty());
   }
 
   // A subcommand laid out like the program's.

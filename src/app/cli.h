@@ -34,6 +34,12 @@ struct CommandLine {
   std::string headers;     // "names" (the default) or "labels"
   std::string inputFile;   // import
   bool dryRun = false;
+  // import only
+  bool update = false;
+  bool ignoreExtra = false;
+  std::string importSeparator;  // empty: found from the file
+  std::string importEncoding;   // empty: found from the file
+  std::string sheet;            // empty: the workbook's first
   // find
   std::vector<std::string> findWords;
   std::string findRegister;  // empty: all four

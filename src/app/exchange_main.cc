@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "exchange/exchange.h"
 #include "exchange/report_xlsx.h"
+#include "exchange/text_decode.h"
 #include "overview/find.h"
 #include "overview/read_registers.h"
 #include "overview/report.h"
@@ -120,7 +121,24 @@ int runExchange(const app::CommandLine& cl) {
   }
   // An import replaces the data file as a save does: the day's backup first.
   app::startBackups(s);
-  return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
+  exchange::ImportRequest req;
+  req.dataDir = cl.dataDir;
+  req.reg = *reg;
+  req.inputFile = cl.inputFile;
+  req.dryRun = cl.dryRun;
+  req.letters = s.letters;
+  req.update = cl.update;
+  req.ignoreExtra = cl.ignoreExtra;
+  req.sheet = cl.sheet;
+  if (!cl.importSeparator.empty()) {
+    req.separator =
+        cl.importSeparator == "tab" || cl.importSeparator == "\t" ? '\t' : cl.importSeparator[0];
+  }
+  exchange::Encoding e;
+  if (!cl.importEncoding.empty() && exchange::encodingNamed(cl.importEncoding, e)) {
+    req.encoding = e;
+  }
+  return exchange::importRegister(req);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/menus.h"
 #include "app/title.h"
+#include "app/window_notices.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/help_box.h"
@@ -13,7 +14,7 @@
 
 namespace app {
 
-void runInteractive(const std::function<void()>& beforeMenus) {
+void runInteractive(bool loggedIn, const std::function<void()>& afterTitle) {
   gfx::cleardevice();
   ui::drawBanner();
   drawTitleScreen();
@@ -21,6 +22,13 @@ void runInteractive(const std::function<void()>& beforeMenus) {
   ui::drawKeyHints(true, true, false, false);
   ui::showHelpLine(kPasswordHelp);
   gfx::settextstyle(gfx::kDefaultFont, 0, 0);
+  if (afterTitle) afterTitle();
+  showQueuedNotices();
+  gfx::settextstyle(gfx::kDefaultFont, 0, 0);
+  if (loggedIn) {
+    mainMenu();
+    return;
+  }
 
   ui::HelpScope help(&ui::office::kHelpPassword);
   bool done = false;
@@ -29,7 +37,6 @@ void runInteractive(const std::function<void()>& beforeMenus) {
     ui::drawInputBox(kPasswordBoxX, kPasswordBoxY, kPasswordBoxChars);
     gfx::settextstyle(gfx::kDefaultFont, 0, 0);
     if (readPassword(kPasswordFieldX, kPasswordFieldY, passwordKey)) {
-      if (beforeMenus) beforeMenus();
       mainMenu();
       done = true;
     } else if (passwordKey == platform::keys::kEsc) {

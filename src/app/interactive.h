@@ -6,8 +6,11 @@
 
 namespace app {
 
-// beforeMenus runs once the password is accepted, before the menus open
-// (start-up waits there for the registers' load).
-void runInteractive(const std::function<void()>& beforeMenus = {});
+// With loggedIn (the user has just chosen the password at the first start)
+// the password is not asked again: the menus follow the title screen.
+// afterTitle runs once the title screen is drawn, before its notices and
+// the password (start-up shows the title there and waits for the
+// registers' load).
+void runInteractive(bool loggedIn = false, const std::function<void()>& afterTitle = {});
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// The registers' load on a thread of its own, started before the title
-// screen and waited for before the menus, so that the first frame does not
-// wait for a large register. The load itself (order, journal replay, its
+// The registers' load on a thread of its own, started when the window opens
+// and waited for once the title screen is shown, so that the first frame
+// does not wait for a large register. The load itself (order, journal replay, its
 // messages) is openRegisters, unchanged.
 #pragma once
 
@@ -14,7 +14,8 @@ namespace app {
 
 class RegisterLoader {
  public:
-  // Starts openRegisters(r). r is the loader's alone until finish().
+  // Starts openRegisters(r) on its own thread; r is the loader's alone
+  // until finish().
   explicit RegisterLoader(Registers& r);
   ~RegisterLoader();
   RegisterLoader(const RegisterLoader&) = delete;

@@ -6,9 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/menus.h"
+#include "app/window_notices.h"
 #include "store/i18n.h"
+#include "store/paths.h"
+#include "ui/notice.h"
+#include "ui/office_texts.h"
 
 namespace app {
 
@@ -97,6 +103,17 @@ void openRegisters(Registers& r) {
                               store::kUnreplayedFileName)
                      .c_str());
   }
+  // The same, over the title screen.
+  namespace office = ui::office;
+  std::vector<std::string> lines = {
+      replayed == 1 ? std::string(office::kRecoveredOne)
+                    : ui::fillIn(office::kRecoveredMany, {std::to_string(replayed)})};
+  if (copied) {
+    lines.push_back(ui::fillIn(
+        office::kRecoveredPart,
+        {fullPath(store::dirOf(r.alumnoFile.path())) + "/" + store::kUnreplayedFileName}));
+  }
+  queueNotice(std::move(lines));
 }
 
 Registers& registers() {

@@ -25,6 +25,7 @@
 #include "app/register_loader.h"
 #include "app/registers.h"
 #include "app/settings.h"
+#include "app/window_notices.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -38,6 +39,8 @@
 #include "store/record_file.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
+#include "ui/notice.h"
+#include "ui/office_texts.h"
 
 namespace app {
 
@@ -111,34 +114,49 @@ bool readSecret(const char* prompt, std::string& out) {
   return ok;
 }
 
-// Asks for a new password twice and checks it. False with a message.
+// Asks for a new password twice and checks it. False with a message. On a
+// terminal a text in mixed case, which the password field would never
+// accept, is refused with the reason and asked for again.
 bool askNewPassword(std::string& password, std::string& error) {
-  bool terminal = isatty(STDIN_FILENO);
-  std::string first, second;
-  bool ok = terminal ? readSecret(i18n::tr("New password: "), first) &&
-                           readSecret(i18n::tr("Again: "), second)
-                     : readLine(first) && readLine(second);
-  if (!ok) {
-    error = terminal ? i18n::tr(
-                           "orvi: the password was not read (input ended, or echo could not "
-                           "be turned off); nothing was changed")
-                     : i18n::tr(
-                           "orvi: the password is read twice, one line each; input ended "
-                           "early");
-    return false;
+  const bool terminal = isatty(STDIN_FILENO);
+  for (;;) {
+    std::string first, second;
+    bool ok = terminal ? readSecret(i18n::tr("New password: "), first) : readLine(first);
+    if (ok && terminal && isTypablePassword(first) && !isSingleCasePassword(first)) {
+      say(std::string("orvi: ") +
+          i18n::tr("write the password all in lower case or all in upper case"));
+      continue;
+    }
+    ok = ok && (terminal ? readSecret(i18n::tr("Again: "), second) : readLine(second));
+    if (!ok) {
+      error = terminal ? i18n::tr(
+                             "orvi: the password was not read (input ended, or echo could not "
+                             "be turned off); nothing was changed")
+                       : i18n::tr(
+                             "orvi: the password is read twice, one line each; input ended "
+                             "early");
+      return false;
+    }
+    if (!isTypablePassword(first)) {
+      error = i18n::tr(
+          "orvi: a password is 1 to 6 letters, digits, blanks or \"/\"; nothing else can be "
+          "typed at the password prompt");
+      return false;
+    }
+    if (!isSingleCasePassword(first)) {
+      error = std::string("orvi: ") +
+              i18n::tr(
+                  "write the password all in lower case or all in upper case; nothing was "
+                  "changed");
+      return false;
+    }
+    if (first != second) {
+      error = i18n::tr("orvi: the two passwords differ; nothing was changed");
+      return false;
+    }
+    password = first;
+    return true;
   }
-  if (!isTypablePassword(first)) {
-    error = i18n::tr(
-        "orvi: a password is 1 to 6 letters, digits, blanks or \"/\"; nothing else can be "
-        "typed at the password prompt");
-    return false;
-  }
-  if (first != second) {
-    error = i18n::tr("orvi: the two passwords differ; nothing was changed");
-    return false;
-  }
-  password = first;
-  return true;
 }
 
 // --- Graphics ---------------------------------------------------------------
@@ -173,11 +191,65 @@ std::unique_ptr<Registers>& programRegisters() {
   return r;
 }
 
-// Graphics go first, so that the report and anything after it reach the
-// terminal the way the ordinary shutdown leaves it.
+// The window stays open meanwhile: the run-time error's message is shown in
+// it once the saves are done (window_notices.h), and then it closes.
 void emergencySave(const char* failedFile) {
-  if (gfx::graphicsActive()) gfx::closegraph();
   if (programRegisters()) saveChangedRegisters(*programRegisters(), failedFile);
+}
+
+// A refusal at start-up: its line on standard error, then its Spanish lines
+// in the window where one can be had. Returns the usage exit code.
+int refuse(const std::string& line, const std::vector<std::string>& window) {
+  say(line);
+  noticeBeforeEnd(window);
+  return kUsageExit;
+}
+
+// The data directory must exist, be a directory and let this user read and
+// write it; otherwise the start stops, saying which.
+bool dataDirUsable(const std::string& dataDir, int& exitCode) {
+  namespace office = ui::office;
+  int err = 0;
+  const std::string full = fullPath(dataDir);
+  switch (store::checkDataDir(dataDir, err)) {
+    case store::DataDirState::kOk:
+      return true;
+    case store::DataDirState::kMissing:
+      exitCode =
+          refuse(i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir),
+                 {ui::fillIn(office::kDirMissing, {full})});
+      return false;
+    case store::DataDirState::kNotADirectory:
+      exitCode =
+          refuse("orvi: " + dataDir + ": " + i18n::tr("the data directory is not a directory"),
+                 {ui::fillIn(office::kDirNotADir, {full})});
+      return false;
+    case store::DataDirState::kUnreadable:
+      exitCode = refuse(std::string("orvi: ") + i18n::tr("cannot read the data directory") +
+                            (" " + dataDir) + ": " + std::strerror(err),
+                        {ui::fillIn(office::kDirUnreadable, {full}), causeInWords(err)});
+      return false;
+    case store::DataDirState::kReadOnly:
+      exitCode = refuse(std::string("orvi: ") + i18n::tr("the data directory is read-only") +
+                            (": " + dataDir) + " (" + std::strerror(err) + ")",
+                        {ui::fillIn(office::kDirReadOnly, {full}), causeInWords(err)});
+      return false;
+  }
+  return true;
+}
+
+// A password line of the older form, the password in clear: its hashes take
+// its place in orvi.conf (written whole to a new file, then renamed over).
+// Said once, on standard error and over the title screen.
+bool takeOverClearPassword(const std::string& dataDir, Settings& s) {
+  const std::string clear = s.clearPassword;
+  setPassword(s, clear);
+  if (!saveSettings(dataDir, s)) return false;
+  say(std::string("orvi: ") + confPath(dataDir) + ": " +
+      i18n::tr("the password was written in clear; it is now kept as its hashes only"));
+  queueNotice({std::string(ui::office::kPasswordTakenOver[0]),
+               std::string(ui::office::kPasswordTakenOver[1])});
+  return true;
 }
 
 // Printouts are stamped with the local time; a headless run with a fixed
@@ -215,7 +287,8 @@ void saveChangedRegisters(Registers& r, const char* failedFile) {
 int runSetPassword(const CommandLine& cl) {
   Settings s;
   std::string error;
-  if (!readSettings(cl.dataDir, s, error)) {
+  // A damaged password line is what this replaces: it does not stop it.
+  if (!readSettings(cl.dataDir, s, error, nullptr, true)) {
     say(error);
     return kUsageExit;
   }
@@ -226,7 +299,7 @@ int runSetPassword(const CommandLine& cl) {
   }
   setPassword(s, password);
   if (!saveSettings(cl.dataDir, s)) {
-    say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+    say(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"));
     return kUsageExit;
   }
   return 0;
@@ -289,27 +362,60 @@ int runProgram(const CommandLine& cl) {
       return kUsageExit;
     }
   }
+  // The window (or the headless screen) can be had from here on, so that
+  // what stops the start is also said there.
+  std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
+  platform::setBackend(backend.get());
+  struct BackendGone {
+    ~BackendGone() { platform::setBackend(nullptr); }
+  } backendGone;
+  namespace office = ui::office;
 
+  int refused = 0;
+  if (!dataDirUsable(cl.dataDir, refused)) return refused;
   // Temporary files a killed run left are removed under the lock.
   const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
-  if (!store::lockDataDir(cl.dataDir, message)) {
-    say(message);
-    return kUsageExit;
+  bool held = false;
+  if (!store::lockDataDir(cl.dataDir, message, &held)) {
+    const int err = errno;
+    const std::string full = fullPath(cl.dataDir);
+    std::vector<std::string> window;
+    if (held) {
+      window = {ui::fillIn(office::kLockHeld[0], {full}), std::string(office::kLockHeld[1])};
+    } else {
+      window = {
+          ui::fillIn(office::kLockFailed, {full + "/" + store::kLockFileName, causeInWords(err)})};
+    }
+    return refuse(message, window);
   }
   store::removeStaleTempFiles(cl.dataDir, dataFiles);
 
   Settings s;
-  if (!readSettings(cl.dataDir, s, message)) {
-    say(message);
-    return kUsageExit;
+  ConfError why;
+  if (!readSettings(cl.dataDir, s, message, &why)) {
+    return refuse(message, confRefusal(cl.dataDir, why));
+  }
+  if (auto* window = dynamic_cast<platform::SdlWindowBackend*>(backend.get())) {
+    window->setFitScale(s.scale == Scale::kFit);
+  }
+  sayConfWarnings(cl.dataDir, s.warnings);
+  if (!s.warnings.empty()) queueNotice(confWarningLines(s.warnings));
+  if (!s.clearPassword.empty() && !takeOverClearPassword(cl.dataDir, s)) {
+    const int err = errno;
+    return refuse(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"),
+                  {ui::fillIn(office::kConfUnwritable,
+                              {fullPath(cl.dataDir) + "/orvi.conf", causeInWords(err)})});
   }
   // A first start with no terminal to ask on (the desktop, a key script)
   // asks for the password on the title screen, before anything is written.
+  // Either way the user who just chose it is logged in with it.
   const bool chooseOnScreen = s.passwordLowerHash.empty() && (cl.headless || !terminalToAskOn());
+  const bool loggedIn = s.passwordLowerHash.empty();
   if (s.passwordLowerHash.empty() && !chooseOnScreen) {
-    say(i18n::format(i18n::tr("orvi: first start in %s: choose the administrator's password (1 to "
-                              "6 letters, digits, blanks or /)."),
-                     cl.dataDir));
+    say("orvi: " + i18n::format(i18n::tr("first start in %s: choose the administrator's password "
+                                         "(1 to 6 letters, digits, blanks or /, all in lower "
+                                         "case or all in upper case)."),
+                                fullPath(cl.dataDir)));
     std::string password;
     if (!askNewPassword(password, message)) {
       say(message);
@@ -324,31 +430,39 @@ int runProgram(const CommandLine& cl) {
   setCurrentSettings(s);
   startBackups(s);
   platform::installQuitSignals();
+  tellRuntimeErrorsInWindow(cl.dataDir, s.printer);
+  tellPrintoutsInWindow();
 
-  std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
-  platform::setBackend(backend.get());
   if (chooseOnScreen) {
     if (int done = choosePasswordOnScreen(cl, *backend, s); done != kGoOn) return done;
   }
 
+  setPrinterOpening(true);
   printer::openStream(cl.dataDir, s.printer, printClock(cl));
+  setPrinterOpening(false);
 
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
   setRegisters(regs.get());
   if (!gfx::graphicsActive()) startGraphics(*backend);
-  // The registers load while the title screen and the password prompt show,
-  // from when the window is open (opening it and loading do not contend).
+  // The registers load from when the window is open (opening it and
+  // loading do not contend); the title screen shows at once, and its
+  // notices and the password follow once the load is done, so that a load
+  // error or a recovered journal is told there as before.
   RegisterLoader loader(*regs);
   auto loaded = [&] {
     loader.finish();
     store::setEmergencySave(emergencySave);
   };
+  auto titleShown = [&] {
+    platform::present();
+    loaded();
+  };
   // Without a window the first drawing ends the run: the load is done by then.
   if (!gfx::graphicsActive()) loaded();
   int exitCode = 0;
   try {
-    runInteractive(loaded);
+    runInteractive(loggedIn, titleShown);
   } catch (const platform::QuitRequested& quit) {
     exitCode = quit.exitCode();
   }
@@ -367,6 +481,7 @@ int runProgram(const CommandLine& cl) {
   regs->journal.finish();
 
   store::setEmergencySave(nullptr);
+  store::setErrorNotice(nullptr);
   platform::setBackend(nullptr);
   setRegisters(nullptr);
   regs.reset();

@@ -1,8 +1,8 @@
 // Registers out and in on the command line: `orvi export` writes a register
 // as CSV, XLSX or ODS, reading it as a program running on the data has it
-// (no lock taken); `orvi import` adds the rows of a CSV file with every value
-// checked by the rules the screens enforce, under the data directory's lock.
-// No drawing.
+// (no lock taken); `orvi import` adds (and with --update changes) records
+// from a CSV file, an XLSX or an ODS workbook, with every value checked by
+// the rules the screens enforce, under the data directory's lock. No drawing.
 #pragma once
 
 #include <optional>
@@ -38,9 +38,14 @@ struct ExportRequest {
 struct ImportRequest {
   std::string dataDir;
   Register reg = Register::kAlumnos;
-  std::string inputFile;
+  std::string inputFile;  // CSV, XLSX or ODS, told apart by its bytes
   bool dryRun = false;
   rules::Letters letters = rules::kDefaultLetters;
+  bool update = false;               // change the records whose key is in the file
+  bool ignoreExtra = false;          // columns of no field are passed over, not refused
+  std::optional<char> separator;     // CSV; none: found from the header line
+  std::optional<Encoding> encoding;  // CSV; none: found from the bytes
+  std::string sheet;                 // a workbook's sheet; empty: the first
 };
 
 // Exit codes: 0 done, 1 refused or failed (with messages on standard

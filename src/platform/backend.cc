@@ -135,6 +135,10 @@ bool takeHelpKey() {
 
 }  // namespace
 
+void present() {
+  if (active != nullptr) active->present();
+}
+
 // Without a backend nothing can type: a key counts as waiting and reading it
 // ends the run as an exhausted key script does.
 bool keyPressed() {

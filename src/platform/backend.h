@@ -22,6 +22,9 @@ class Backend {
   // See platform::waitForKey.
   virtual bool waitForKey(unsigned ms) = 0;
   virtual Date today() = 0;
+  // Shows what the framebuffer holds now, without waiting for a key (a
+  // window presents on its own at every key wait; nothing else needs it).
+  virtual void present() {}
 };
 
 // The backend the keyboard functions and initgraph talk to. Not owned.
@@ -34,6 +37,9 @@ Backend* backend();
 // keys, which F1 does not reach. Returns the handler it replaces.
 using HelpKeyHandler = std::function<void()>;
 HelpKeyHandler setHelpKeyHandler(HelpKeyHandler handler);
+
+// Backend::present of the current backend, if any.
+void present();
 
 // Signals and window close set this; the next key wait throws QuitRequested.
 void requestQuit(int exitCode = 0);

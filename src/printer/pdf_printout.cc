@@ -124,6 +124,7 @@ class PdfPrinter : public Printer {
     printout_.lines.clear();
     if (err != 0) store::runtimeError(err, "printer");
     std::fprintf(stderr, i18n::tr("orvi: printout written to %s\n"), path.c_str());
+    printoutWritten(path);
   }
 
  private:

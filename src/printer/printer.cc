@@ -182,6 +182,19 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
   opened() = std::make_unique<FilePrinter>(fd);
 }
 
+static PrintoutWritten& writtenHook() {
+  static PrintoutWritten told;
+  return told;
+}
+
+void setPrintoutWritten(PrintoutWritten told) {
+  writtenHook() = std::move(told);
+}
+
+void printoutWritten(const std::string& path) {
+  if (writtenHook()) writtenHook()(path);
+}
+
 void setStream(Printer* p) {
   override = p;
 }

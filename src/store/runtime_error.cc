@@ -25,6 +25,11 @@ std::function<void()>& beforeReport() {
   return wait;
 }
 
+ErrorNotice& errorNotice() {
+  static ErrorNotice notice;
+  return notice;
+}
+
 bool reporting = false;  // a report is out; the emergency save is running
 int firstCode = 0;
 int stepDepth = 0;
@@ -50,6 +55,10 @@ void setBeforeReport(std::function<void()> wait) {
   beforeReport() = std::move(wait);
 }
 
+void setErrorNotice(ErrorNotice notice) {
+  errorNotice() = std::move(notice);
+}
+
 void runtimeError(int code, const char* place, const char* failedFile) {
   if (deferring) {
     throw DeferredRuntimeError{code, place, failedFile != nullptr ? failedFile : ""};
@@ -71,6 +80,7 @@ void runtimeError(int code, const char* place, const char* failedFile) {
   std::fprintf(stderr, "Runtime error %d at %s.\n", code, place);
   std::fflush(stderr);
   if (emergencySave()) emergencySave()(failedFile);
+  if (errorNotice()) errorNotice()(code, place, failedFile);
   std::exit(code);
 }
 

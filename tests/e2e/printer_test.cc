@@ -102,10 +102,11 @@ const std::vector<Register>& registers() {
 }
 
 // Opens the listing, prints `times` times ("Imprimir" keeps the focus) and
-// leaves the program.
-std::string printScript(const Register& reg, int times) {
-  return login() + menuEntry(reg.toMenu, kListado) + "{Right}" + repeat("{Enter}{Enter}", times) +
-         "{Esc}" + kQuit;
+// leaves the program. A PDF printout first shows the file's path, closed
+// with one Enter more.
+std::string printScript(const Register& reg, int times, bool pdf = false) {
+  return login() + menuEntry(reg.toMenu, kListado) + "{Right}" +
+         repeat(pdf ? "{Enter}{Enter}{Enter}" : "{Enter}{Enter}", times) + "{Esc}" + kQuit;
 }
 
 void usePdf(const DataDir& dir) {
@@ -166,7 +167,7 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
     pdf.write(reg.file, reg.bytes);
     usePdf(pdf);
     // Two printouts: each its own file, neither overwriting the other.
-    const RunResult r = pdf.run(printScript(reg, 2), "2026-12-24");
+    const RunResult r = pdf.run(printScript(reg, 2, true), "2026-12-24");
     expectCleanRun(r);
     EXPECT_FALSE(fs::exists(pdf.file("LPT1.txt")));
     const std::vector<fs::path> files = pdfsIn(pdf);
@@ -190,7 +191,7 @@ TEST(PrinterE2E, AHeadlessRunStampsPrintoutsByItsVirtualClock) {
   usePdf(dir);
   // An hour, two minutes and three seconds of program time before printing.
   expectCleanRun(dir.run(login() + menuEntry(reg.toMenu, kListado) +
-                         "{Right}{wait 3723000}{Enter}{Enter}{Esc}" + kQuit));
+                         "{Right}{wait 3723000}{Enter}{Enter}{Enter}{Esc}" + kQuit));
   const std::vector<fs::path> files = pdfsIn(dir);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].filename(), "tutores-2002-03-05-010203.pdf");
@@ -214,7 +215,7 @@ TEST(PrinterE2E, LetterPaperWhereTheLocaleSaysSo) {
   {
     ScopedEnv path("LOCPATH", locales.string());
     ScopedEnv paper("LC_PAPER", "en_US.UTF-8");
-    expectCleanRun(dir.run(printScript(reg, 1)));
+    expectCleanRun(dir.run(printScript(reg, 1, true)));
   }
   const std::vector<fs::path> files = pdfsIn(dir);
   ASSERT_EQ(files.size(), 1u);
@@ -235,7 +236,7 @@ TEST(PrinterE2E, PdfPrintoutsAreSharedLikeTheDataFiles) {
     GTEST_SKIP() << "cannot give files away here";
   }
   chmod(dir.data().c_str(), 02770);
-  writeFile(dir.root() / "keys.txt", printScript(reg, 1));
+  writeFile(dir.root() / "keys.txt", printScript(reg, 1, true));
   const RunResult r =
       runCommand("umask 077; " + std::string(ORVI_BINARY) + " --headless --data-dir " +
                      dir.data().string() + " --keys " + (dir.root() / "keys.txt").string(),
@@ -305,7 +306,7 @@ TEST(PrinterE2E, AByteZeroInAStoredTextPrintsAsABlank) {
   DataDir pdf;
   usePdf(pdf);
   pdf.write(reg.file, bytes);
-  expectCleanRun(pdf.run(printScript(reg, 1)));
+  expectCleanRun(pdf.run(printScript(reg, 1, true)));
   ASSERT_EQ(pdfsIn(pdf).size(), 1u);
   const std::vector<std::string> pages = pdf_text::pagesOf(pdfsIn(pdf)[0]);
   ASSERT_FALSE(pages.empty());

@@ -101,19 +101,22 @@ TEST(Startup, PartialStudentRecordEndsWithError100AndTouchesNothing) {
   EXPECT_EQ(d.read("tutor.dat"), tutor);  // loaded, never rewritten
 }
 
-// The registers load while the title screen asks for the password: a load
-// error ends the run as before (its report, its exit code, nothing
-// rewritten), at the latest when the password is accepted, before any menu.
-TEST(Startup, ALoadErrorEndsTheRunBeforeTheMenusOpen) {
+// The registers load behind the title screen: a load error still ends the
+// run as before (its report, its exit code, nothing rewritten), told in the
+// window over the title screen before the password is asked or any menu
+// opens.
+TEST(Startup, ALoadErrorEndsTheRunBeforeThePasswordIsAsked) {
   DataDir d;
   std::string tutor = record(88, "TUTOR", 9);
   std::string alumnos = record(364, "20021001", 4) + "x";  // 365 bytes
   d.write("tutor.dat", tutor);
   d.write("alumnos.dat", alumnos);
-  e2e::RunResult r = d.run("{shot title}clave1{Enter}{shot menus}{Right}{Enter}{Enter}{quit}");
+  e2e::RunResult r = d.run("{shot first}{Enter}{shot second}clave1{Enter}{shot menus}");
   EXPECT_EQ(r.exitCode, 100);
   EXPECT_NE(r.err.find("Runtime error 100 at "), std::string::npos) << r.err;
-  EXPECT_TRUE(fs::exists(d.shots() / "title.png"));
+  // The first key wait is the notice's, whose Enter ends the run.
+  EXPECT_TRUE(fs::exists(d.shots() / "first.png"));
+  EXPECT_FALSE(fs::exists(d.shots() / "second.png"));
   EXPECT_FALSE(fs::exists(d.shots() / "menus.png"));
   EXPECT_EQ(d.read("alumnos.dat"), alumnos);
   EXPECT_EQ(d.read("tutor.dat"), tutor);
@@ -209,7 +212,10 @@ TEST(Startup, MissingDataDirectoryIsSaidSo) {
       std::string(ORVI_BINARY) + " --headless --data-dir " + missing + " --keys /dev/null",
       d.root());
   EXPECT_EQ(r.exitCode, 2) << r.err;
-  EXPECT_EQ(r.err, "orvi: the data directory " + missing + " does not exist\n");
+  // Its line first; then the message in the window, which the end of the
+  // (empty) key script closes.
+  EXPECT_EQ(r.err,
+            "orvi: the data directory " + missing + " does not exist\norvi: key script ended\n");
   EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -256,8 +262,8 @@ e2e::RunResult setPassword(const DataDir& d, const std::string& input) {
 }
 
 TEST(SetPassword, RefusesWhatThePasswordFieldCannotType) {
-  for (const char* input :
-       {"abcdefg\nabcdefg\n", "\n\n", "ab-c\nab-c\n", "\xa4\n\xa4\n", "abc\nabd\n", "abc\n"}) {
+  for (const char* input : {"abcdefg\nabcdefg\n", "\n\n", "ab-c\nab-c\n", "\xa4\n\xa4\n",
+                            "abc\nabd\n", "abc\n", "Clave1\nClave1\n", "aB\naB\n"}) {
     DataDir d(false);
     e2e::RunResult r = setPassword(d, input);
     EXPECT_EQ(r.exitCode, 2) << input;
@@ -265,10 +271,18 @@ TEST(SetPassword, RefusesWhatThePasswordFieldCannotType) {
   }
 }
 
+TEST(SetPassword, MixedCaseIsRefusedSayingWhy) {
+  DataDir d(false);
+  e2e::RunResult r = setPassword(d, "Clave1\nClave1\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("all in lower case or all in upper case"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(d.file("orvi.conf")));
+}
+
 TEST(SetPassword, StoresOnlyHashesInAPrivateFile) {
   DataDir d(false);
-  ASSERT_EQ(setPassword(d, "Ab 1/\nAb 1/\n").exitCode, 0);
-  e2e::expectOnlyHashesOf(d, "Ab 1/");
+  ASSERT_EQ(setPassword(d, "AB 1/\nAB 1/\n").exitCode, 0);
+  e2e::expectOnlyHashesOf(d, "AB 1/");
   const std::string conf = d.read("orvi.conf");
   app::setCurrentSettings(app::loadSettings(d.data().string()));
   EXPECT_TRUE(app::passwordMatches("ab 1/"));

@@ -320,8 +320,8 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
        "2: apellidoPaterno: ", "no capital A, I, O or U with an acute"},
       {"outside_code_page", "alumnos", kAlumnoHeader + alumnoRow("nombre", "Ana\u20AC"),
        "2: nombre: ", "U+20AC"},
-      {"not_utf8", "alumnos", kAlumnoHeader + alumnoRow("nombre", "An\xE1"),
-       "2: nombre: ", "not UTF-8"},
+      {"windows_1252_letter_with_ascii", "alumnos", kAlumnoHeader + alumnoRow("nombre", "An\xE1"),
+       "2: nombre: ", "letters = es", "ascii"},
       {"too_long", "alumnos", kAlumnoHeader + alumnoRow("nombre", std::string(21, 'a')),
        "2: nombre: ", "at most 20 characters"},
       {"group_one_letter", "alumnos", kAlumnoHeader + alumnoRow("grupo", "AB"),
@@ -337,8 +337,8 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
       {"cell_count", "alumnos", kAlumnoHeader + "021H1002,Ana\r\n",
        "2: -: ", "2 cells, the header has 19"},
       {"extra_column", "alumnos", "edad," + kAlumnoHeader, "1: edad: ", "not a column of alumnos"},
-      {"missing_column", "tutores", "rfc,nombre,fechaIngreso\r\n",
-       "1: formacionProfesional: ", "column missing"},
+      {"missing_key_column", "tutores", "nombre,formacionProfesional,fechaIngreso\r\n",
+       "1: rfc: ", "the key column is missing"},
       {"rfc_form", "tutores", tutorHeader + "GOMA751301XY1,Ana,Fisica,\r\n",
        "2: rfc: ", "four capital letters"},
       {"rfc_capitals", "tutores", tutorHeader + "goma750131XY1,Ana,Fisica,\r\n",
@@ -354,7 +354,7 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
        "matricula,nombre,apellidoPaterno,apellidoMaterno,semestre,grupo,atencion,"
        "carreraListado\r\n021H1002,Ana,,,,,,I#C\r\n",
        "2: carreraListado: ", "only letters, digits"},
-      {"unclosed_quote", "alumnos", kAlumnoHeader + "\"021H1002,Ana", "2: -: ", "not CSV"},
+      {"unclosed_quote", "alumnos", kAlumnoHeader + "\"021H1002,Ana", "2: -: ", "not closed"},
   };
   for (const BadRow& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,8 +376,10 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
     ASSERT_NE(at, std::string::npos) << r.err;
     std::string reported = r.err.substr(at, r.err.find('\n', at) - at);
     EXPECT_NE(reported.find(c.reason), std::string::npos) << reported;
-    // One report for the one fault, then the summary.
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    // How the file was read, one report for the one fault, then the summary.
+    EXPECT_EQ(r.err.find(csv.string() + ": read as CSV with \",\" between cells, in "), 0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_EQ(d.read("alumnos.dat"), alumnosBefore);
     EXPECT_FALSE(fs::exists(d.file("tutor.dat")));
     EXPECT_FALSE(fs::exists(d.file("mentor.dat")));
@@ -404,7 +406,7 @@ TEST(Import, QuotesCommasLineBreaksInQuotesAndAByteOrderMark) {
 
   e2e::RunResult r = orvi(d, "import alumnos " + file.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("2 rows imported into alumnos"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 records imported into alumnos"), std::string::npos) << r.out;
   std::string bytes = d.read("alumnos.dat");
   ASSERT_EQ(bytes.size(), 2 * sizeof(AlumnoRec));
   // Appended in the file's order as ALTAS appends: the last row is saved first.

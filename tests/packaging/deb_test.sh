@@ -19,7 +19,7 @@ deb="$scratch/orvi_${version}_amd64.deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 # The PDF printer module and the export and import program count too.
 for lib in libc6 libsdl2-2.0-0 libsodium23 libpng16-16 libpango-1.0-0 libcairo2 libxlsxwriter4 \
-  libcsv3 libzip4 libxml2; do
+  libzip4 libxml2; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
