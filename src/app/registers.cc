@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "app/menus.h"
+#include "platform/cp437.h"
 
 namespace app {
 
@@ -29,7 +31,7 @@ const char* fileNameOf(uint8_t reg) {
 
 }  // namespace
 
-Registers::Registers(const std::string& dataDir)
+Registers::Registers(const std::string& dataDir, store::History::Clock clock)
     : tutorFile(dataDir + "/" + kTutorFileName, sizeof(TutorRec)),
       asesorFile(dataDir + "/" + kAsesorFileName, sizeof(AsesorRec)),
       mentorFile(dataDir + "/" + kMentorFileName, sizeof(MentorRec)),
@@ -38,9 +40,44 @@ Registers::Registers(const std::string& dataDir)
       tutorJournal(journal, kRegTutores, tutorFile, tutores),
       asesorJournal(journal, kRegAsesores, asesorFile, asesores),
       mentorJournal(journal, kRegMentores, mentorFile, mentores),
-      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos) {}
+      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos),
+      history(dataDir, std::move(clock)),
+      tutorHistory(history, kTutoresName, profesores::kTutorFields, cp437::toUtf8),
+      asesorHistory(history, kAsesoresName, profesores::kAsesorFields, cp437::toUtf8),
+      mentorHistory(history, kMentoresName, mentores::kMentorFields, cp437::toUtf8),
+      alumnoHistory(history, kAlumnosName, alumnos::kAlumnoFields, cp437::toUtf8),
+      dataDir(dataDir) {}
 
-void openRegisters(Registers& r) {
+std::string Registers::systemHistoryTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+// The start-up step of the journal: loads the registers and replays what a
+// crashed run left.
+static void openJournaled(Registers& r);
+
+void openRegisters(Registers& r, int historyMonths) {
+  if (std::size_t n = r.history.recoverReplacement(); n > 0) {
+    std::fprintf(stderr, "orvi: wrote %zu line%s an interrupted restore or import left out of %s\n",
+                 n, n == 1 ? "" : "s", store::kHistoryDir);
+  }
+  r.journal.setHistory(&r.history);
+  openJournaled(r);
+  r.history.open();
+  const std::string month = Registers::systemHistoryTime().substr(0, 7);
+  r.history.prune(historyMonths, month);
+  r.tutorJournal.setHistory(&r.tutorHistory);
+  r.asesorJournal.setHistory(&r.asesorHistory);
+  r.mentorJournal.setHistory(&r.mentorHistory);
+  r.alumnoJournal.setHistory(&r.alumnoHistory);
+}
+
+static void openJournaled(Registers& r) {
   const bool found = r.journal.open();
   r.tutorJournal.open(r.journal.recoveryOf(kRegTutores));
   r.asesorJournal.open(r.journal.recoveryOf(kRegAsesores));

@@ -3,7 +3,8 @@
 // the administrator's password, never the password itself; `printer` says
 // where printouts go; `backups` how many days dated backups of the data
 // files are kept (0: none are made); `letters` which letters the letter
-// fields take.
+// fields take; `historial` how many months of the history of changes are
+// kept (0: all).
 #pragma once
 
 #include <optional>
@@ -21,6 +22,7 @@ struct Settings {
   std::string printer;  // empty: LPT1.txt in the data directory
   int backups = store::kDefaultBackupDays;
   rules::Letters letters = rules::Letters::kAscii;  // "ascii" or "es"
+  int historyMonths = 0;                            // `historial`: months of history kept, 0 all
 };
 
 // Reads dataDir/orvi.conf; a missing file gives empty settings.

@@ -191,6 +191,20 @@ printer::Clock printClock(const CommandLine& cl) {
   };
 }
 
+// The history's time stamps: the local time, or as the printouts' on a
+// headless run with a fixed date.
+store::History::Clock historyClock(const CommandLine& cl) {
+  if (!cl.headless || !cl.today) return Registers::systemHistoryTime;
+  printer::Clock clock = printClock(cl);
+  return [clock] {
+    const printer::PrintTime t = clock();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year % 10000, t.month % 100,
+                  t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+    return std::string(text);
+  };
+}
+
 }  // namespace
 
 void saveChangedRegisters(Registers& r, const char* failedFile) {
@@ -332,9 +346,9 @@ int runProgram(const CommandLine& cl) {
   printer::openStream(cl.dataDir, s.printer, printClock(cl));
 
   auto& regs = programRegisters();
-  regs = std::make_unique<Registers>(cl.dataDir);
+  regs = std::make_unique<Registers>(cl.dataDir, historyClock(cl));
   setRegisters(regs.get());
-  openRegisters(*regs);
+  openRegisters(*regs, s.historyMonths);
   store::setEmergencySave(emergencySave);
 
   if (!gfx::graphicsActive()) startGraphics(*backend);

@@ -149,6 +149,7 @@ void Journal::parseFound() {
 
   // Whole entries up to the first that does not hold together.
   std::vector<JournalEntry> entries;
+  std::vector<HistoryNote> heldNotes;  // waiting for the change they belong to
   bool savingSeen[kRegisters] = {};
   std::size_t at = kHeaderBytes;
   while (at < b.size()) {
@@ -160,13 +161,15 @@ void Journal::parseFound() {
     uint8_t n = whole ? static_cast<uint8_t>(p[5]) : 0;
     std::size_t recordBytes = length - kEntryOverhead;
     bool fits = whole && n >= 1 && n <= kRegisters && regs_[n - 1].known && p[6] == 0 &&
-                p[7] == 0 && op >= 1 && op <= 4 &&
-                recordBytes == (op == 4 ? 0 : regs_[n - 1].recordSize) &&
+                p[7] == 0 && op >= 1 && op <= 5 &&
+                (op == 5 ? noteFits(recordBytes)
+                         : recordBytes == (op == 4 ? 0 : regs_[n - 1].recordSize)) &&
                 get32(p + length - 4) == crc32c(p, length - 4);
     if (!fits) {
       // A crash while the last entry was written leaves part of one entry;
       // more than that after a bad entry is damage.
-      std::size_t largest = 0;
+      std::size_t largest =
+          left > 4 && p[4] == static_cast<char>(JournalOp::kNote) ? kMaxNoteBytes : 0;
       for (const Register& r : regs_) largest = std::max(largest, r.recordSize);
       if (left <= kEntryOverhead + largest) {
         torn_ = true;
@@ -177,10 +180,14 @@ void Journal::parseFound() {
     }
     JournalEntry e{static_cast<JournalOp>(op), n, get64(p + 8),
                    std::string_view(p + 16, recordBytes)};
-    if (e.op == JournalOp::kSaving) {
+    if (e.op == JournalOp::kNote) {
+      heldNotes.push_back(noteOf(e));
+    } else if (e.op == JournalOp::kSaving) {
       savingSeen[n - 1] = true;
+      heldNotes.clear();
     } else {
       entries.push_back(e);
+      takeNotes(heldNotes);
     }
     at += length;
   }
@@ -229,6 +236,7 @@ bool Journal::endReplay() {
   bool leftOut = damaged_ || misfit_ != 0;
   for (const Register& r : regs_) leftOut = leftOut || r.recovery.foreign;
   if (leftOut) keepCopy();
+  recoverHistory();
   rewrite();
   toReplay_.clear();
   found_.clear();
@@ -328,6 +336,7 @@ void Journal::rewrite() {
 }
 
 void Journal::writeFile(std::string_view more) {
+  flushHistory();
   // Shared as the data files are: another member's run must replay it.
   int fd = openShared(tmpPath_, O_RDWR | O_TRUNC | O_CLOEXEC);
   if (fd < 0) fail(errno);
@@ -343,6 +352,7 @@ void Journal::writeFile(std::string_view more) {
 }
 
 void Journal::removeFile() {
+  flushHistory();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   end_ = 0;
   if (::unlink(path_.c_str()) != 0) {
@@ -354,6 +364,61 @@ void Journal::removeFile() {
 
 void Journal::syncDirectory() {
   if (int err = store::syncDirectory(dir_); err != 0) fail(err);
+}
+
+// --- The history's notes -------------------------------------------------
+
+bool Journal::noteFits(std::size_t bytes) {
+  return bytes > 7 && bytes <= kMaxNoteBytes;  // the month, then the line
+}
+
+HistoryNote Journal::noteOf(const JournalEntry& e) {
+  return HistoryNote{std::string(e.record.substr(0, 7)), e.position,
+                     std::string(e.record.substr(7))};
+}
+
+void Journal::takeNotes(std::vector<HistoryNote>& held) {
+  for (HistoryNote& n : held) foundNotes_.push_back(std::move(n));
+  held.clear();
+}
+
+void Journal::recoverHistory() {
+  if (history_ != nullptr && !foundNotes_.empty()) history_->recover(foundNotes_);
+}
+
+void Journal::flushHistory() {
+  if (history_ != nullptr) history_->makeDurable();
+}
+
+void Journal::recordWithNotes(uint8_t n, JournalOp op, uint64_t position,
+                              std::string_view recordBytes, const std::vector<HistoryNote>& notes) {
+  if (replaying_ || history_ == nullptr || notes.empty()) {
+    record(n, op, position, recordBytes);
+    return;
+  }
+  // The lines first: a crash that cuts the write short leaves a torn
+  // change, and lines with no whole change after them are not taken.
+  std::string bytes;
+  for (const HistoryNote& note : notes) {
+    bytes += encode(n, JournalOp::kNote, note.offset, note.month + note.line);
+  }
+  std::string e = encode(n, op, position, recordBytes);
+  bytes += e;
+  if (fd_ < 0) {
+    writeFile(bytes);  // a new journal: its header, then these
+  } else {
+    appendDurably(bytes);
+  }
+  reg(n).pending += e;
+  history_->write(notes);
+}
+
+void Journal::filesReplaced() {
+  for (Register& r : regs_) {
+    r.pending.clear();
+    r.reversed = false;
+  }
+  rewrite();
 }
 
 }  // namespace store

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/history.h"
+
 namespace store {
 
 inline constexpr const char* kJournalFileName = "orvi.journal";
@@ -24,6 +26,7 @@ enum class JournalOp : uint8_t {
   kUnlink = 2,  // the record at `position`, as it was, taken out
   kModify = 3,  // the record at `position` now holds these bytes
   kSaving = 4,  // the register's file is about to be saved (no record)
+  kNote = 5,    // a history line of the change that follows (store/history.h)
 };
 
 struct JournalEntry {
@@ -122,6 +125,27 @@ class Journal {
   // Whether the journal file exists at the moment.
   bool active() const { return fd_ >= 0; }
 
+  // --- The history of changes -------------------------------------------
+  // From here on each change may carry history lines: they go into the
+  // journal before their change, in the same write and flush, and to the
+  // history after it. The history is flushed before the journal forgets
+  // them (a cut-back, the ordinary end), and endReplay() writes those a
+  // crash kept from it.
+  void setHistory(History* history) { history_ = history; }
+  // record(), with the change's history lines.
+  void recordWithNotes(uint8_t reg, JournalOp op, uint64_t position, std::string_view recordBytes,
+                       const std::vector<HistoryNote>& notes);
+  // Whether replay() is running (its changes make no history lines).
+  bool replaying() const { return replaying_; }
+  // After replay(): the history lines found with whole changes.
+  const std::vector<HistoryNote>& foundNotes() const { return foundNotes_; }
+  // The data files were replaced from backups and the lists loaded from
+  // them anew (after a save of each): nothing is pending and every list is
+  // in its file's order.
+  void filesReplaced();
+  // The most bytes a history line in the journal may have.
+  static constexpr std::size_t kMaxNoteBytes = 4096;
+
   // The entry's bytes as written to the file.
   static std::string encode(uint8_t reg, JournalOp op, uint64_t position,
                             std::string_view recordBytes);
@@ -153,6 +177,11 @@ class Journal {
   void parseFound();
   void keepCopy();
   [[noreturn]] void fail(int err);
+  static bool noteFits(std::size_t bytes);
+  static HistoryNote noteOf(const JournalEntry& e);
+  void takeNotes(std::vector<HistoryNote>& held);
+  void recoverHistory();
+  void flushHistory();
 
   std::string dir_;
   std::string path_;
@@ -168,6 +197,8 @@ class Journal {
   uint8_t misfit_ = 0;
   std::string found_;  // the bytes of the journal found at start-up
   std::vector<JournalEntry> toReplay_;
+  History* history_ = nullptr;
+  std::vector<HistoryNote> foundNotes_;
 };
 
 }  // namespace store
