@@ -24,10 +24,19 @@ const std::map<std::string, std::string>& synopses() {
        "       orvi --set-password [--data-dir DIR | --user-data]\n"
        "       orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"
        "       orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"
+       "       orvi backups [--data-dir DIR]\n"
+       "       orvi restore DAY [REGISTER...] [--data-dir DIR]\n"
+       "       orvi history [KEY] [--since DATE] [--register R] [--format csv] [--data-dir DIR]\n"
+       "       orvi history --verify [--data-dir DIR]\n"
        "       orvi COMMAND --help | --help | --version\n"},
       {"export",
        "usage: orvi export REGISTER [--format csv|xlsx] [--output FILE] [--data-dir DIR]\n"},
       {"import", "usage: orvi import REGISTER FILE [--data-dir DIR] [--dry-run]\n"},
+      {"backups", "usage: orvi backups [--data-dir DIR]\n"},
+      {"restore", "usage: orvi restore DAY [REGISTER...] [--data-dir DIR]\n"},
+      {"history",
+       "usage: orvi history [KEY] [--since DATE] [--register R] [--format csv] [--data-dir DIR]\n"
+       "       orvi history --verify [--data-dir DIR]\n"},
   };
   return s;
 }
@@ -48,6 +57,9 @@ struct Parser {
   CLI::App app{"ORVI: the registers of the student advising programme.", "orvi"};
   CLI::App* exportCmd = nullptr;
   CLI::App* importCmd = nullptr;
+  CLI::App* backupsCmd = nullptr;
+  CLI::App* restoreCmd = nullptr;
+  CLI::App* historyCmd = nullptr;
   std::string todayText;
   std::vector<CLI::Option*> dataDirs;  // --data-dir of the program and of each subcommand
 
@@ -95,6 +107,58 @@ struct Parser {
     dataDirOption(*importCmd, cl);
     importCmd->add_flag("--dry-run", cl.dryRun, "check the file and report, store nothing")
         ->disable_flag_override();
+    backupsCommand(cl);
+    restoreCommand(cl);
+    historyCommand(cl);
+  }
+
+  CLI::App* plainCommand(const char* name, const char* description) {
+    CLI::App* a = app.add_subcommand(name, description);
+    a->formatter(app.get_formatter());
+    a->set_help_flag("-h,--help", "show this help and leave")->disable_flag_override();
+    return a;
+  }
+
+  void backupsCommand(CommandLine& cl) {
+    backupsCmd = plainCommand(
+        "backups",
+        "list the backup folders, newest first, with the records each register's file holds");
+    dataDirOption(*backupsCmd, cl);
+  }
+
+  void restoreCommand(CommandLine& cl) {
+    restoreCmd = plainCommand(
+        "restore",
+        "bring back the files of a backup folder (all four registers unless named), after "
+        "checking them all; the live files are kept first in backups/DAY-before-restore-HHMMSS");
+    restoreCmd->add_option("DAY", cl.restoreDay, "a folder of backups/ (orvi backups lists them)")
+        ->required()
+        ->check(kNonEmpty);
+    restoreCmd->add_option("REGISTER", cl.restoreRegisters, "alumnos, mentores, tutores, asesores")
+        ->check(CLI::IsMember(kRegisterNames));
+    dataDirOption(*restoreCmd, cl);
+  }
+
+  void historyCommand(CommandLine& cl) {
+    historyCmd = plainCommand(
+        "history",
+        "print the history of changes (of one key, from a day, of one register), or check that "
+        "no line of it was changed, removed or moved");
+    historyCmd->add_option("KEY", cl.historyKey, "the key of the record (matricula or R.F.C.)");
+    historyCmd->add_option("--since", cl.historySince, "the first day shown")
+        ->type_name("YYYY-MM-DD")
+        ->check(kNonEmpty);
+    historyCmd->add_option("--register", cl.historyRegister, "only this register")
+        ->type_name("R")
+        ->check(CLI::IsMember(kRegisterNames));
+    historyCmd->add_option("--format", cl.format, "text (the default) or csv")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "csv"}));
+    historyCmd
+        ->add_flag("--verify", cl.historyVerify,
+                   "check the hash chain: the first line that does not fit, or intact")
+        ->disable_flag_override();
+    dataDirOption(*historyCmd, cl);
   }
 
   void dataDirOption(CLI::App& a, CommandLine& cl) {
@@ -137,9 +201,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     p.app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     cl.help = true;
-    const CLI::App* asked = p.exportCmd->parsed()   ? p.exportCmd
-                            : p.importCmd->parsed() ? p.importCmd
-                                                    : &p.app;
+    const CLI::App* asked = &p.app;
+    for (const CLI::App* c : {p.exportCmd, p.importCmd, p.backupsCmd, p.restoreCmd, p.historyCmd}) {
+      if (c->parsed()) asked = c;
+    }
     cl.helpText = asked->help();
     out = std::move(cl);
     return true;
@@ -149,6 +214,22 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   }
   if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
   if (p.importCmd->parsed()) cl.command = CommandLine::Command::kImport;
+  if (p.backupsCmd->parsed()) cl.command = CommandLine::Command::kBackups;
+  if (p.restoreCmd->parsed()) cl.command = CommandLine::Command::kRestore;
+  if (p.historyCmd->parsed()) {
+    cl.command = CommandLine::Command::kHistory;
+    if (cl.format == "csv" && p.historyCmd->get_option("--format")->count() == 0)
+      cl.format = "text";
+    if (!cl.historySince.empty() && !platform::parseIsoDate(cl.historySince)) {
+      error = "--since wants a date as YYYY-MM-DD, not \"" + cl.historySince + "\"";
+      return false;
+    }
+    if (cl.historyVerify &&
+        (!cl.historyKey.empty() || !cl.historySince.empty() || !cl.historyRegister.empty())) {
+      error = "--verify checks the whole history and takes no KEY, --since or --register";
+      return false;
+    }
+  }
   const bool haveToday = !p.todayText.empty();
   if (haveToday) {
     cl.today = platform::parseIsoDate(p.todayText);
@@ -160,9 +241,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   if (cl.command != CommandLine::Command::kRun &&
       (cl.headless || cl.setPassword || !cl.keysFile.empty() || !cl.shotsDir.empty() ||
        haveToday)) {
-    error =
-        "--headless, --keys, --shots, --today and --set-password do not go with export or "
-        "import";
+    error = "--headless, --keys, --shots, --today and --set-password do not go with a command";
     return false;
   }
   if (cl.headless && cl.keysFile.empty()) {

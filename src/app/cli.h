@@ -1,6 +1,6 @@
 // The command line: where the data lives, how the program is driven
 // (window or headless key script), the one-off commands and the export and
-// import subcommands.
+// import subcommands, backups, restore and history.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@
 namespace app {
 
 struct CommandLine {
-  enum class Command { kRun, kExport, kImport };
+  enum class Command { kRun, kExport, kImport, kBackups, kRestore, kHistory };
   Command command = Command::kRun;
   std::string dataDir = ".";
   bool userData = false;  // --user-data without --data-dir: the user's data directory
@@ -30,6 +30,14 @@ struct CommandLine {
   std::string outputFile;  // export; empty: standard output
   std::string inputFile;   // import
   bool dryRun = false;
+  // restore: the backup folder and the registers (empty: all four)
+  std::string restoreDay;
+  std::vector<std::string> restoreRegisters;
+  // history: the key, the first day, the register, --verify; format as above
+  std::string historyKey;
+  std::string historySince;
+  std::string historyRegister;
+  bool historyVerify = false;
 };
 
 // Parses the arguments after the program name. False with a one-line

@@ -20,6 +20,7 @@
 
 #include "app/command_name.h"
 #include "app/data_dir.h"
+#include "app/history_commands.h"
 #include "app/interactive.h"
 #include "app/new_password.h"
 #include "app/registers.h"
@@ -414,6 +415,9 @@ int orviMain(int argc, char** argv) {
   CommandLine cl;
   if (int done = startCommandLine(argc, argv, cl); done != kGoOn) return done;
   if (cl.setPassword) return runSetPassword(cl);
+  if (cl.command == CommandLine::Command::kBackups) return runBackupsCommand(cl);
+  if (cl.command == CommandLine::Command::kRestore) return runRestoreCommand(cl);
+  if (cl.command == CommandLine::Command::kHistory) return runHistoryCommand(cl);
   if (cl.command != CommandLine::Command::kRun) return runExchangeProgram(argv);
   return runProgram(cl);
 }
