@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "app/menus.h"
@@ -49,12 +48,7 @@ Registers::Registers(const std::string& dataDir, store::History::Clock clock)
       dataDir(dataDir) {}
 
 std::string Registers::systemHistoryTime() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
+  return store::localHistoryTime();
 }
 
 // The start-up step of the journal: loads the registers and replays what a

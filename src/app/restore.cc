@@ -249,8 +249,9 @@ RestoreResult restoreBackup(const RestoreRequest& req, store::History& history) 
     for (std::size_t at = 0; at < bytes[i].size(); at += r.recordSize) {
       lines.push_back(words.line(bytes[i].data() + at, store::kOpRestauracion, folder));
     }
-    groups.push_back(store::History::Group{req.dataDir + "/" + r.fileName,
-                                           store::sha256Hex(bytes[i]), history.make(lines)});
+    groups.push_back(store::History::Group{req.dataDir + "/" + r.fileName, bytes[i].size(),
+                                           store::History::replacementHash(bytes[i]),
+                                           history.make(lines)});
   }
   history.beginReplacement(groups);
   for (std::size_t i = 0; i < chosen.size(); ++i) {

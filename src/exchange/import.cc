@@ -17,6 +17,7 @@
 #include "exchange/columns.h"
 #include "exchange/data_dir.h"
 #include "exchange/exchange.h"
+#include "exchange/import_history.h"
 #include "exchange/key_set.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
@@ -308,7 +309,7 @@ int importWith(const Info& info, const ImportRequest& req) {
   }
   importer.appendRows();
   if (!file.isOpen()) file.create();
-  store::saveFile(file, list);
+  saveWithHistory(info, req.dataDir, file, list, importer.imported());
   file.close();
   std::printf("%zu rows imported into %s\n", importer.imported(), info.name);
   return 0;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 
 #include "store/paths.h"
@@ -97,6 +98,19 @@ std::string sha256Hex(std::string_view text) {
   char hex[crypto_hash_sha256_BYTES * 2 + 1];
   sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
   return std::string(hex, kHashHexBytes);
+}
+
+std::string localHistoryTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::string History::replacementHash(std::string_view fileStart) {
+  return sha256Hex(fileStart.substr(0, kReplacementHashBytes));
 }
 
 std::string historyValue(std::string_view utf8) {
@@ -372,7 +386,7 @@ std::size_t History::recover(const std::vector<HistoryNote>& notes) {
 void History::beginReplacement(const std::vector<Group>& groups) {
   std::string text = std::string(kPendingMagic) + "\n";
   for (const Group& g : groups) {
-    text += "file\t" + g.dataFile + "\t" + g.newHash + "\t" + std::to_string(g.notes.size()) + "\n";
+    text += "file\t" + g.dataFile + "\t" + std::to_string(g.newSize) + "\t" + g.newHash + "\n";
     for (const HistoryNote& n : g.notes) {
       text += "note\t" + n.month + "\t" + std::to_string(n.offset) + "\t" + n.line + "\n";
     }
@@ -431,7 +445,8 @@ std::size_t History::recoverReplacement() {
       }
       f.push_back(line);
       if (f.size() == 4 && f[0] == "file") {
-        groups.push_back(Group{std::string(f[1]), std::string(f[2]), {}});
+        groups.push_back(
+            Group{std::string(f[1]), std::stoull(std::string(f[2])), std::string(f[3]), {}});
       } else if (f.size() == 4 && f[0] == "note" && !groups.empty()) {
         groups.back().notes.push_back(
             HistoryNote{std::string(f[1]), std::stoull(std::string(f[2])), std::string(f[3])});
@@ -447,7 +462,10 @@ std::size_t History::recoverReplacement() {
     std::vector<HistoryNote> notes;
     std::string bytes;
     for (const Group& g : groups) {
-      if (!readAll(g.dataFile, bytes) || sha256Hex(bytes) != g.newHash) break;
+      if (!readAll(g.dataFile, bytes) || bytes.size() != g.newSize ||
+          replacementHash(bytes) != g.newHash) {
+        break;
+      }
       notes.insert(notes.end(), g.notes.begin(), g.notes.end());
     }
     written = recover(notes);

@@ -38,6 +38,9 @@ struct HistoryLine {
   std::string prevHash;   // hex SHA-256 of the line before (zeros for the first)
 };
 
+// The local time as a line shows it.
+std::string localHistoryTime();
+
 // Splits a line into its six tab-separated fields; false when it has not.
 bool parseHistoryLine(std::string_view line, HistoryLine& out);
 // Hex SHA-256 of text.
@@ -77,9 +80,14 @@ class History {
   // and flushes the notes and removes the pending file.
   struct Group {
     std::string dataFile;  // its path
-    std::string newHash;   // sha256Hex of its new bytes
+    uint64_t newSize = 0;  // its new size
+    std::string newHash;   // replacementHash() of its new bytes
     std::vector<HistoryNote> notes;
   };
+  // How much of a file's start replacementHash() covers: enough to tell the
+  // new file from the old one (a restore's or an import's rows begin it).
+  static constexpr std::size_t kReplacementHashBytes = 1 << 20;
+  static std::string replacementHash(std::string_view fileStart);
   void beginReplacement(const std::vector<Group>& groups);
   void endReplacement(const std::vector<Group>& groups);
   // Start-up under the lock: a pending file a crash left gets the notes of
