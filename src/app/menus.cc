@@ -3,11 +3,13 @@
 // loops walk them.
 #include "app/menus.h"
 
+#include <memory>
 #include <string_view>
 
 #include "alumnos/alumnos.h"
 #include "app/about.h"
 #include "app/registers.h"
+#include "app/respaldos.h"
 #include "mentores/mentores.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -19,6 +21,7 @@ namespace app {
 namespace {
 
 namespace keys = platform::keys;
+constexpr uint8_t kF9 = keys::kF1 + 8;  // RESPALDOS
 
 // One entry: its label's top left corner, the box its highlight fills and
 // the help text shown while it is highlighted.
@@ -195,6 +198,29 @@ void drawTab(const MenuEntry& e) {
   gfx::outtextxy(e.labelX, e.labelY, e.label);
 }
 
+// The menus' keys, with F9 taken here: RESPALDOS over whatever the menus
+// show, all of it put back when the screen is left. An extended key's two
+// bytes come as its code alone, which is all the menus look at.
+uint8_t readMenuKey() {
+  uint8_t key = platform::readKey();
+  if (key != keys::kExtended) return key;
+  key = platform::readKey();
+  if (key != kF9) return key;
+  const unsigned size = gfx::imagesize(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
+  std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
+  gfx::getimage(0, 0, gfx::kWidth - 1, gfx::kHeight - 1, saved.get());
+  const gfx::DrawState state = gfx::drawState();
+  respaldosScreen();
+  gfx::putimage(0, 0, saved.get(), gfx::kCopyPut);
+  // The menus go on drawing with the styles they had.
+  gfx::setcolor(state.colour);
+  gfx::setbkcolor(state.bkColour);
+  gfx::setfillstyle(state.fillStyle, state.fillColour);
+  gfx::setlinestyle(state.lineStyle, 0, 0);
+  gfx::settextstyle(state.font, state.direction, state.textSize);
+  return keys::kExtended;
+}
+
 bool closes(uint8_t key) {
   return key == keys::kEnter || key == keys::kEsc;
 }
@@ -221,7 +247,7 @@ void mainMenu() {
     gfx::settextstyle(gfx::kSmallFont, 0, 5);
     do {
       paintMenu(kBarEntries, kBarLook, 0, 0, previous, current);
-      key = platform::readKey();
+      key = readMenuKey();
       moveHighlight(key, keys::kLeft, keys::kRight, kBarCount, previous, current);
     } while (!closes(key));
 
@@ -269,7 +295,7 @@ void profesorMenu() {
   uint8_t key = 0;
   do {
     paintMenu(kProfesorEntries, kProfesorLook, 0, 0, previous, current);
-    key = platform::readKey();
+    key = readMenuKey();
     moveHighlight(key, keys::kUp, keys::kDown, kProfesorCount, previous, current);
     if (key == keys::kEnter) {
       // The five-entry drop-down's closing key closes this one too.
@@ -294,7 +320,7 @@ void registerMenu(int16_t x, int16_t y, uint8_t reg, uint8_t& key) {
   do {
     gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
     paintMenu(kRegisterEntries, kRegisterLook, x, y, previous, current);
-    key = platform::readKey();
+    key = readMenuKey();
     moveHighlight(key, keys::kUp, keys::kDown, kRegisterCount, previous, current);
     if (key == keys::kEnter) runOperation(reg, current);
   } while (!closes(key));
@@ -313,7 +339,7 @@ void ayudaMenu(uint8_t& key) {
   // change nothing.
   do {
     paintEntry(kAyudaEntry, kRegisterLook, 0, 0, true);
-    key = platform::readKey();
+    key = readMenuKey();
   } while (!closes(key));
 
   if (key == keys::kEnter) showAbout();

@@ -38,9 +38,9 @@ void saveWithHistory(const Info& info, const std::string& dataDir, store::Record
     ++records;
   });
   std::reverse(lines.begin(), lines.end());  // in the rows' order
-  const std::vector<store::History::Group> groups = {store::History::Group{
-      file.path(), records * sizeof(Rec), store::History::replacementHash(start),
-      history.make(lines)}};
+  const std::vector<store::History::Group> groups = {
+      store::History::Group{file.path(), records * sizeof(Rec),
+                            store::History::replacementHash(start), history.make(lines)}};
   history.beginReplacement(groups);
   store::saveFile(file, list);
   history.endReplacement(groups);

@@ -100,6 +100,8 @@ class History {
   int prune(int months, std::string_view todayMonth);
 
   const std::string& dir() const { return dir_; }
+  // The moment as the clock gives it.
+  std::string now() const { return clock_(); }
 
  private:
   int fileFor(const std::string& month);
