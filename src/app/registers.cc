@@ -63,8 +63,7 @@ void openRegisters(Registers& r, int historyMonths) {
   r.journal.setHistory(&r.history);
   openJournaled(r);
   r.history.open();
-  const std::string month = Registers::systemHistoryTime().substr(0, 7);
-  r.history.prune(historyMonths, month);
+  r.history.prune(historyMonths, r.history.now().substr(0, 7));
   r.tutorJournal.setHistory(&r.tutorHistory);
   r.asesorJournal.setHistory(&r.asesorHistory);
   r.mentorJournal.setHistory(&r.mentorHistory);
