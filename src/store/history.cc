@@ -314,11 +314,11 @@ std::vector<HistoryNote> History::make(const std::vector<HistoryLine>& lines) {
     std::string month = time.substr(0, 7);
     if (!isMonthName(month) || month < month_) month = month_;
     if (month != month_) {
+      // The file is made when its first line is written.
       struct stat st;
-      int fd = fileFor(month);
-      if (::fstat(fd, &st) != 0) fail(errno, month + kLogSuffix);
+      const std::string path = dir_ + "/" + month + kLogSuffix;
+      end_ = ::lstat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
       month_ = month;
-      end_ = static_cast<uint64_t>(st.st_size);
     }
     HistoryNote n;
     n.month = month_;
