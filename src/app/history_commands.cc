@@ -80,9 +80,10 @@ int runRestoreCommand(const CommandLine& cl) {
   struct stat st;
   const std::string journal = cl.dataDir + "/" + store::kJournalFileName;
   if (::stat(journal.c_str(), &st) == 0) {
-    sayLine(std::string("orvi: ") + journal + ": " +
-            tr("holds changes of a run that did not end through its saves; start orvi on the "
-               "data once to recover them, then try again"));
+    sayLine("orvi: " +
+            i18n::format(tr("%s holds changes of a run that did not end through its saves; start "
+                            "orvi on the data once to recover them, then try again"),
+                         journal));
     return kRefusedExit;
   }
   Settings s;
@@ -113,12 +114,17 @@ int runRestoreCommand(const CommandLine& cl) {
     return kRefusedExit;
   }
   history.prune(s.historyMonths, req.now.substr(0, 7));
-  std::printf("%s backups/%s (%s backups/%s)\n", tr("restored"), req.day.c_str(),
-              tr("the files it replaced are kept in"), result.keptAs.c_str());
+  std::printf("%s\n", i18n::format(tr("restored backups/%s (the files it replaced are kept in "
+                                      "backups/%s)"),
+                                   req.day, result.keptAs)
+                          .c_str());
   for (const RestoreCount& c : result.counts) {
-    std::printf("%s: %llu %s, %llu %s\n", c.reg->name, static_cast<unsigned long long>(c.before),
-                trn("record before", "records before", c.before),
-                static_cast<unsigned long long>(c.after), tr("after"));
+    const auto before = static_cast<unsigned long long>(c.before);
+    const auto after = static_cast<unsigned long long>(c.after);
+    std::printf("%s\n", i18n::format(trn("%s: %llu record before, %llu after",
+                                         "%s: %llu records before, %llu after", before),
+                                     std::string(c.reg->name), before, after)
+                            .c_str());
   }
   return 0;
 }
@@ -130,12 +136,14 @@ int runHistoryCommand(const CommandLine& cl) {
     store::forEachHistoryLine(dir, "",
                               [&](std::string_view, const std::string&, std::size_t) { ++lines; });
     if (std::optional<std::string> broken = store::verifyHistory(dir)) {
-      std::printf("%s: %s\n", broken->c_str(),
-                  tr("this line does not fit the chain: it or a line before it was changed, "
-                     "removed or moved"));
+      std::printf("%s\n", i18n::format(tr("%s: this line does not fit the chain: it or a line "
+                                          "before it was changed, removed or moved"),
+                                       *broken)
+                              .c_str());
       return kRefusedExit;
     }
-    std::printf("%s (%zu %s)\n", tr("intact"), lines, trn("line", "lines", lines));
+    std::printf("%s\n",
+                i18n::format(trn("intact (%zu line)", "intact (%zu lines)", lines), lines).c_str());
     return 0;
   }
   const bool csv = cl.format == "csv";

@@ -9,6 +9,7 @@
 
 #include "app/menus.h"
 #include "platform/cp437.h"
+#include "store/i18n.h"
 
 namespace app {
 
@@ -57,8 +58,14 @@ static void openJournaled(Registers& r);
 
 void openRegisters(Registers& r, int historyMonths) {
   if (std::size_t n = r.history.recoverReplacement(); n > 0) {
-    std::fprintf(stderr, "orvi: wrote %zu line%s an interrupted restore or import left out of %s\n",
-                 n, n == 1 ? "" : "s", store::kHistoryDir);
+    std::fprintf(stderr, "orvi: %s\n",
+                 i18n::format(i18n::trn("wrote %zu line an interrupted restore or import left "
+                                        "out of the history",
+                                        "wrote %zu lines an interrupted restore or import left "
+                                        "out of the history",
+                                        n),
+                              n)
+                     .c_str());
   }
   r.journal.setHistory(&r.history);
   openJournaled(r);

@@ -141,8 +141,8 @@ std::string keepLiveFiles(const std::string& dataDir, const std::string& now,
   }
   if (err == 0) err = store::syncDirectory(root + "/" + folder);
   if (err != 0) {
-    problems.push_back(std::string(tr("cannot keep the live files in")) + " " + root + "/" +
-                       folder + ": " + std::strerror(err));
+    problems.push_back(i18n::format(tr("cannot keep the live files in %s: %s"), root + "/" + folder,
+                                    std::string(std::strerror(err))));
     return {};
   }
   return folder;
@@ -210,7 +210,7 @@ RestoreResult restoreBackup(const RestoreRequest& req, store::History& history) 
   struct stat st;
   if (!isBackupFolderName(req.day) || ::lstat((req.dataDir + "/" + folder).c_str(), &st) != 0 ||
       !S_ISDIR(st.st_mode)) {
-    result.problems.push_back(std::string(tr("no backup folder")) + " " + folder);
+    result.problems.push_back(i18n::format(tr("no backup folder %s"), folder));
     return result;
   }
 
@@ -222,9 +222,9 @@ RestoreResult restoreBackup(const RestoreRequest& req, store::History& history) 
     if (int err = readRegular(req.dataDir + "/" + path, bytes[i]); err != 0) {
       result.problems.push_back(path + ": " + errorText(err));
     } else if (bytes[i].size() % r.recordSize != 0) {
-      result.problems.push_back(path + ": " + std::to_string(bytes[i].size()) + " " +
-                                tr("bytes, not a whole number of records of") + " " +
-                                std::to_string(r.recordSize));
+      result.problems.push_back(
+          i18n::format(tr("%s: %zu bytes, not a whole number of records of %zu bytes"), path,
+                       bytes[i].size(), r.recordSize));
     }
   }
   if (!result.problems.empty()) return result;

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <map>
 
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
@@ -253,8 +254,10 @@ void History::loadChainEnd() {
     std::size_t lastEnd = bytes.rfind('\n');
     if (lastEnd != bytes.size() - 1) {
       uint64_t keep = lastEnd == std::string::npos ? size - tail : size - tail + lastEnd + 1;
-      std::fprintf(stderr, "orvi: the unfinished last line of %s/%s%s was cut off\n", kHistoryDir,
-                   it->c_str(), kLogSuffix);
+      const std::string name = std::string(kHistoryDir) + "/" + *it + kLogSuffix;
+      std::fprintf(
+          stderr, "orvi: %s\n",
+          i18n::format(i18n::tr("the unfinished last line of %s was cut off"), name).c_str());
       if (::ftruncate(fd, static_cast<off_t>(keep)) != 0) fail(errno, *it + kLogSuffix);
       if (::fdatasync(fd) != 0) fail(errno, *it + kLogSuffix);
       if (*it == month_) end_ = keep;
