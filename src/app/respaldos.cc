@@ -95,9 +95,9 @@ void drawScreen(const std::vector<BackupDay>& days, int top, int current) {
   drawNote(anyPartial(days) ? office::kRespaldosPartialNote : office::kRespaldosKeys);
 }
 
-// Asks, then restores; the outcome in a box and on the note line.
-void confirmAndRestore(const std::string& day, std::vector<BackupDay>& days, int& top,
-                       int& current) {
+// Asks, then restores; the outcome in a box and on the note line. The day
+// is a copy: the list it was chosen from is read again after a restore.
+void confirmAndRestore(std::string day, std::vector<BackupDay>& days, int& top, int& current) {
   const std::string question = day + "?";
   const std::string_view ask[] = {office::kRespaldosConfirm1, office::kRespaldosConfirm2, question,
                                   office::kRespaldosConfirmKeys};
