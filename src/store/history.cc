@@ -38,6 +38,17 @@ bool isMonthName(std::string_view name) {
   return !(name[5] == '0' && name[6] == '0') && (name[5] == '0' || name[6] <= '2');
 }
 
+// A decimal number of up to 19 digits, or nothing.
+std::optional<uint64_t> number(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return v;
+}
+
 int monthIndex(std::string_view month) {
   return std::stoi(std::string(month.substr(0, 4))) * 12 +
          std::stoi(std::string(month.substr(5, 2))) - 1;
@@ -188,7 +199,6 @@ void forEachHistoryLine(
 }
 
 std::optional<std::string> verifyHistory(const std::string& historyDir) {
-  std::optional<std::string> broken;
   std::optional<std::string> prevHash;  // unknown before the oldest line kept
   std::string text;
   for (const std::string& month : historyMonths(historyDir)) {
@@ -208,7 +218,7 @@ std::optional<std::string> verifyHistory(const std::string& historyDir) {
       at = end + 1;
     }
   }
-  return broken;
+  return std::nullopt;
 }
 
 History::History(std::string dataDir, Clock clock)
@@ -281,16 +291,7 @@ int History::fileFor(const std::string& month) {
   for (Open& o : open_) {
     if (o.month == month) return o.fd;
   }
-  if (::mkdir(dir_.c_str(), 0777) == 0) {
-    int d = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-      shareNewFile(d, dataDir_);
-      ::close(d);
-    }
-    if (int err = syncDirectory(dataDir_); err != 0) fail(err, "");
-  } else if (errno != EEXIST) {
-    fail(errno, "");
-  }
+  makeDir();
   const std::string path = dir_ + "/" + month + kLogSuffix;
   struct stat st;
   const bool existed = ::lstat(path.c_str(), &st) == 0;
@@ -301,6 +302,19 @@ int History::fileFor(const std::string& month) {
   }
   open_.push_back(Open{month, fd, false});
   return fd;
+}
+
+void History::makeDir() {
+  if (::mkdir(dir_.c_str(), 0777) == 0) {
+    int d = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+      shareNewFile(d, dataDir_);
+      ::close(d);
+    }
+    if (int err = syncDirectory(dataDir_); err != 0) fail(err, "");
+  } else if (errno != EEXIST) {
+    fail(errno, "");
+  }
 }
 
 std::vector<HistoryNote> History::make(const std::vector<HistoryLine>& lines) {
@@ -362,6 +376,8 @@ std::size_t History::recover(const std::vector<HistoryNote>& notes) {
   std::map<std::string, int64_t> shift;  // lines found missing before a note's place
   std::string bytes;
   for (const HistoryNote& n : notes) {
+    // Only a month's file, whatever a damaged journal may name.
+    if (!isMonthName(n.month) || n.line.find('\n') != std::string::npos) continue;
     int fd = fileFor(n.month);
     struct stat st;
     if (::fstat(fd, &st) != 0) fail(errno, n.month + kLogSuffix);
@@ -395,7 +411,7 @@ void History::beginReplacement(const std::vector<Group>& groups) {
     }
   }
   text += "end\n";
-  fileFor(month_.empty() ? clock_().substr(0, 7) : month_);  // makes the directory
+  makeDir();
   const std::string tmp = dir_ + "/" + kHistoryPendingName + ".new";
   const std::string path = dir_ + "/" + kHistoryPendingName;
   int fd = openShared(tmp, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
@@ -447,12 +463,11 @@ std::size_t History::recoverReplacement() {
         line = line.substr(tab + 1);
       }
       f.push_back(line);
-      if (f.size() == 4 && f[0] == "file") {
-        groups.push_back(
-            Group{std::string(f[1]), std::stoull(std::string(f[2])), std::string(f[3]), {}});
-      } else if (f.size() == 4 && f[0] == "note" && !groups.empty()) {
-        groups.back().notes.push_back(
-            HistoryNote{std::string(f[1]), std::stoull(std::string(f[2])), std::string(f[3])});
+      const std::optional<uint64_t> n = f.size() == 4 ? number(f[2]) : std::nullopt;
+      if (n && f[0] == "file") {
+        groups.push_back(Group{std::string(f[1]), *n, std::string(f[3]), {}});
+      } else if (n && f[0] == "note" && !groups.empty()) {
+        groups.back().notes.push_back(HistoryNote{std::string(f[1]), *n, std::string(f[3])});
       } else {
         break;
       }

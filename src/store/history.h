@@ -104,6 +104,7 @@ class History {
   std::string now() const { return clock_(); }
 
  private:
+  void makeDir();
   int fileFor(const std::string& month);
   void loadChainEnd();
   [[noreturn]] void fail(int err, const std::string& what);

@@ -166,6 +166,15 @@ TEST_F(HistoryTest, RecoveryWritesEachNoteOnceAndCompletesAHalfLine) {
   EXPECT_FALSE(store::verifyHistory(dir().string()).has_value());
 }
 
+TEST_F(HistoryTest, RecoveryWritesNothingANoteNamesOutsideTheMonthFiles) {
+  History h(tmp_.path.string(), [] { return std::string("2026-12-25 10:00:00"); });
+  const std::vector<HistoryNote> notes = {
+      {"../../x", 0, "line"}, {"2026-13", 0, "line"}, {"2026-12", 0, "two\nlines"}};
+  EXPECT_EQ(h.recover(notes), 0u);
+  EXPECT_FALSE(fs::exists(tmp_.path.parent_path() / "x.log"));
+  EXPECT_TRUE(store::historyMonths(dir().string()).empty());
+}
+
 TEST_F(HistoryTest, AHalfLineWithNoNoteIsCutOffAtOpen) {
   fiveLines();
   std::string text = testfiles::readFile(month("2026-12"));
