@@ -106,7 +106,9 @@ TEST(History, ASessionInAllFourRegistersLeavesALinePerConfirmedChange) {
       // A form left with nothing changed is no change.
       e2e::menuEntry(kMentores, e2e::kModificaciones) + e2e::typedMatricula("991H1001") +
       "{Enter}{Esc}" + kMentoresBack + remove(kAsesores, "", "mora700101ab1") +
-      remove(kAlumnos, kAlumnosBack, e2e::typedMatricula("981H2001")) + e2e::kQuit;
+      remove(kAlumnos, kAlumnosBack, e2e::typedMatricula("981H2001")) +
+      modify(kMentores, kMentoresBack, e2e::typedMatricula("991H1001"), "Z") +
+      modify(kAsesores, "", "otro720202ij5", "W") + e2e::kQuit;
   e2e::expectCleanRun(d.run(script));
   const std::vector<store::HistoryLine> got = historyOf(d);
   expectLines(got, {{"alumnos", "981H2004", "ALTAS", ""},
@@ -116,12 +118,14 @@ TEST(History, ASessionInAllFourRegistersLeavesALinePerConfirmedChange) {
                     {"alumnos", "981H2002", "MODIFICACIONES", "nombre: Beto -> BetoX"},
                     {"alumnos", "981H2002", "MODIFICACIONES", "apellidoPaterno:  -> Q"},
                     {"asesores", "MORA700101AB1", "BAJAS", ""},
-                    {"alumnos", "981H2001", "BAJAS", ""}});
+                    {"alumnos", "981H2001", "BAJAS", ""},
+                    {"mentores", "991H1001", "MODIFICACIONES", "nombre: Dora -> DoraZ"},
+                    {"asesores", "OTRO720202IJ5", "MODIFICACIONES", "nombre: Nora -> NoraW"}});
   for (const store::HistoryLine& l : got) EXPECT_EQ(l.time.substr(0, 11), "2002-03-05 ");
   EXPECT_TRUE(fs::exists(d.file("historial/2002-03.log")));
   const e2e::RunResult v = e2e::orvi(d, "history --verify");
   EXPECT_EQ(v.exitCode, 0) << v.err;
-  EXPECT_EQ(v.out, "intact (8 lines)\n");
+  EXPECT_EQ(v.out, "intact (10 lines)\n");
 }
 
 TEST(History, TheCommandSelectsByKeyRegisterAndDayAndWritesCsv) {
