@@ -2,9 +2,8 @@
 // i18n::tr(); what they print for a spreadsheet (CSV) does not.
 #include "app/history_commands.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,9 +76,9 @@ int runRestoreCommand(const CommandLine& cl) {
     sayLine(message);
     return kUsageExit;
   }
-  struct stat st;
   const std::string journal = cl.dataDir + "/" + store::kJournalFileName;
-  if (::stat(journal.c_str(), &st) == 0) {
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(journal, ec))) {
     sayLine("orvi: " +
             i18n::format(tr("%s holds changes of a run that did not end through its saves; start "
                             "orvi on the data once to recover them, then try again"),
