@@ -46,7 +46,12 @@ Registers::Registers(const std::string& dataDir, store::History::Clock clock)
       asesorHistory(history, kAsesoresName, profesores::kAsesorFields, cp437::toUtf8),
       mentorHistory(history, kMentoresName, mentores::kMentorFields, cp437::toUtf8),
       alumnoHistory(history, kAlumnosName, alumnos::kAlumnoFields, cp437::toUtf8),
-      dataDir(dataDir) {}
+      dataDir(dataDir) {
+  tutorJournal.setKeyTakenElsewhere(
+      [this](const TutorRec& t) { return asesores.findRecord(t.key()) != nullptr; });
+  asesorJournal.setKeyTakenElsewhere(
+      [this](const AsesorRec& a) { return tutores.findRecord(a.key()) != nullptr; });
+}
 
 std::string Registers::systemHistoryTime() {
   return store::localHistoryTime();
@@ -88,9 +93,10 @@ static void openJournaled(Registers& r) {
   const std::size_t replayed = r.journal.replay();
   if (r.journal.misfit() != 0) {
     std::fprintf(stderr,
-                 "orvi: change %zu of %s does not fit %s; it and the changes after it were "
-                 "not replayed\n",
-                 replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()));
+                 "orvi: change %zu of %s does not fit %s (%s); it and the changes after it "
+                 "were not replayed\n",
+                 replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()),
+                 i18n::tr(r.journal.misfitReason().c_str()));
   }
   const bool torn = r.journal.endedTorn();
   const bool damaged = r.journal.damaged();

@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@
 #include "platform/cp437.h"
 #include "printer/pdf_printout.h"
 #include "printer/write_all.h"
+#include "store/data_dir.h"
+#include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
 
@@ -138,7 +142,9 @@ PrintTime systemTime() {
 
 void openStream(const std::string& dataDir, const std::string& setting, Clock clock) {
   if (setting == kPdfSetting) {
-    opened() = makePdfPrinter(dataDir + "/" + kPdfDir, std::move(clock), localePaper());
+    const std::string dir = dataDir + "/" + kPdfDir;
+    if (int err = removeUnfinishedPdfs(dir); err != 0) store::runtimeError(err, "printer");
+    opened() = makePdfPrinter(dir, std::move(clock), localePaper());
     return;
   }
   if (!setting.empty() && setting[0] == '|') {
@@ -151,8 +157,24 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
   }
   std::string path = setting.empty() ? kDefaultPrinterFile : setting;
   if (path[0] != '/') path = dataDir + "/" + path;
-  int fd = store::openShared(path, O_WRONLY | O_APPEND);
-  if (fd < 0) store::runtimeError(errno, "printer");
+  // A file in the data directory itself is the directory's: opened there
+  // without following a link. One the settings name elsewhere is the
+  // user's choice, followed as any path is.
+  const store::DataDir inData(dataDir);
+  const store::DataDir parent(store::dirOf(path));
+  struct stat a, b;
+  const bool inDataDir = inData.ok() && parent.ok() && ::fstat(inData.fd(), &a) == 0 &&
+                         ::fstat(parent.fd(), &b) == 0 && a.st_dev == b.st_dev &&
+                         a.st_ino == b.st_ino;
+  int fd = inDataDir ? parent.openFile(store::baseOf(path), O_WRONLY | O_APPEND, true)
+                     : store::openShared(path, O_WRONLY | O_APPEND);
+  if (fd < 0) {
+    int err = errno;
+    if (err == store::kIsLink || err == store::kNotRegular) {
+      std::fprintf(stderr, "orvi: %s\n", store::refusalText(path, err).c_str());
+    }
+    store::runtimeError(err, "printer");
+  }
   opened() = std::make_unique<FilePrinter>(fd);
 }
 

@@ -9,21 +9,19 @@
 
 #include <cerrno>
 
-#include "store/paths.h"
-#include "store/shared_files.h"
+#include "store/data_dir.h"
 
 namespace store {
 
 namespace {
 
-// Copies from to a new file to, flushed; 0 or the error number.
-int copyInto(const std::string& from, const std::string& to) {
+// Copies from to a new file `name` in folder, flushed; 0 or the error
+// number.
+int copyInto(const std::string& from, const DataDir& folder, const std::string& name) {
   std::string bytes;
   if (int err = readRegularFile(from, bytes); err != 0) return err;
-  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = folder.createFile(name, O_WRONLY);
   if (fd < 0) return errno;
-  struct stat st;
-  if (::stat(from.c_str(), &st) == 0) keepOwnership(fd, st);
   int err = 0;
   for (std::size_t done = 0; done < bytes.size() && err == 0;) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -33,19 +31,8 @@ int copyInto(const std::string& from, const std::string& to) {
   }
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) ::unlink(to.c_str());
+  if (err != 0) folder.removeFile(name);
   return err;
-}
-
-// Makes dir inside parent; 0, EEXIST when it was there, or the error number.
-int makeDir(const std::string& dir, const std::string& parent) {
-  if (::mkdir(dir.c_str(), 0777) != 0) return errno;
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    shareNewFile(fd, parent);
-    ::close(fd);
-  }
-  return syncDirectory(parent);
 }
 
 }  // namespace
@@ -109,31 +96,36 @@ std::optional<std::string> keepInNewBackupFolder(const std::string& dataDir,
                                                  const std::string& name,
                                                  const std::vector<std::string>& fileNames,
                                                  int& err) {
-  const std::string root = dataDir + "/" + kBackupsDirName;
-  err = makeDir(root, dataDir);
-  if (err == EEXIST) err = 0;
-  std::string folder;
+  // backups/ and the new folder by descriptor: a link planted in their
+  // place is refused, never followed.
+  DataDir data(dataDir);
+  DataDir backups = data.ok() ? data.folder(kBackupsDirName, true) : DataDir();
+  err = !data.ok() ? data.error() : !backups.ok() ? backups.error() : data.sync();
+  std::string folderName;
+  DataDir folder;
   for (int n = 1; err == 0; ++n) {
-    folder = n == 1 ? name : name + "-" + std::to_string(n);
-    err = makeDir(root + "/" + folder, root);
-    if (err != EEXIST) break;
-    err = 0;
+    folderName = n == 1 ? name : name + "-" + std::to_string(n);
+    struct stat st;
+    if (backups.statEntry(folderName, st) == 0) continue;  // taken: the next name
+    folder = backups.folder(folderName, true);
+    err = folder.ok() ? backups.sync() : folder.error();
+    break;
   }
   for (const std::string& file : fileNames) {
     if (err != 0) break;
+    // The data file, through a link where it is one (as saves treat it).
     const std::string live = dataDir + "/" + file;
-    const std::string kept = root + "/" + folder + "/" + file;
     struct stat st;
     if (::stat(live.c_str(), &st) != 0) continue;  // nothing to keep
-    if (::linkat(AT_FDCWD, live.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (::linkat(AT_FDCWD, live.c_str(), folder.fd(), file.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       err = (errno == EXDEV || errno == EPERM || errno == EMLINK || errno == ENOTSUP)
-                ? copyInto(live, kept)
+                ? copyInto(live, folder, file)
                 : errno;
     }
   }
-  if (err == 0) err = syncDirectory(root + "/" + folder);
+  if (err == 0) err = folder.sync();
   if (err != 0) return std::nullopt;
-  return folder;
+  return folderName;
 }
 
 }  // namespace store

@@ -16,11 +16,10 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <utility>
 
 #include "store/i18n.h"
-#include "store/paths.h"
 #include "store/runtime_error.h"
-#include "store/shared_files.h"
 
 namespace store {
 
@@ -55,9 +54,14 @@ int monthIndex(std::string_view month) {
 }
 
 // Reads the whole file; false when it cannot be read.
+bool readFd(int fd, std::string& out);
 bool readAll(const std::string& path, std::string& out) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
+  return readFd(fd, out);
+}
+// Reads fd from where it stands to its end and closes it.
+bool readFd(int fd, std::string& out) {
   out.clear();
   char buf[1 << 16];
   for (;;) {
@@ -225,6 +229,7 @@ History::History(std::string dataDir, Clock clock)
     : dataDir_(std::move(dataDir)),
       dir_(dataDir_ + "/" + kHistoryDir),
       clock_(std::move(clock)),
+      data_(dataDir_),
       prevHash_(kZeroHash) {
   if (sodium_init() < 0) fail(EIO, "libsodium");
 }
@@ -291,30 +296,33 @@ int History::fileFor(const std::string& month) {
   for (Open& o : open_) {
     if (o.month == month) return o.fd;
   }
-  makeDir();
-  const std::string path = dir_ + "/" + month + kLogSuffix;
+  openDir(true);
+  const std::string name = month + kLogSuffix;
   struct stat st;
-  const bool existed = ::lstat(path.c_str(), &st) == 0;
-  int fd = openShared(path, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) fail(errno, month + kLogSuffix);
+  const bool existed = hist_.statEntry(name, st) == 0;
+  int fd = hist_.openFile(name, O_RDWR, true);
+  if (fd < 0) fail(errno, name);
   if (!existed) {
-    if (int err = syncDirectory(dir_); err != 0) fail(err, "");
+    if (int err = hist_.sync(); err != 0) fail(err, "");
   }
   open_.push_back(Open{month, fd, false});
   return fd;
 }
 
-void History::makeDir() {
-  if (::mkdir(dir_.c_str(), 0777) == 0) {
-    int d = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-      shareNewFile(d, dataDir_);
-      ::close(d);
-    }
-    if (int err = syncDirectory(dataDir_); err != 0) fail(err, "");
-  } else if (errno != EEXIST) {
-    fail(errno, "");
+bool History::openDir(bool create) {
+  if (hist_.ok()) return true;
+  if (!data_.ok()) fail(data_.error(), "");
+  // The folder, never through a link planted in its place.
+  DataDir d = data_.folder(kHistoryDir, create);
+  if (!d.ok()) {
+    if (!create && d.error() == ENOENT) return false;
+    fail(d.error(), "");
   }
+  hist_ = std::move(d);
+  if (create) {
+    if (int err = data_.sync(); err != 0) fail(err, "");
+  }
+  return true;
 }
 
 std::vector<HistoryNote> History::make(const std::vector<HistoryLine>& lines) {
@@ -333,8 +341,9 @@ std::vector<HistoryNote> History::make(const std::vector<HistoryLine>& lines) {
     if (month != month_) {
       // The file is made when its first line is written.
       struct stat st;
-      const std::string path = dir_ + "/" + month + kLogSuffix;
-      end_ = ::lstat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+      end_ = openDir(false) && hist_.statEntry(month + kLogSuffix, st) == 0
+                 ? static_cast<uint64_t>(st.st_size)
+                 : 0;
       month_ = month;
     }
     HistoryNote n;
@@ -372,34 +381,38 @@ void History::makeDurable() {
 }
 
 std::size_t History::recover(const std::vector<HistoryNote>& notes) {
-  std::size_t written = 0;
-  std::map<std::string, int64_t> shift;  // lines found missing before a note's place
-  std::string bytes;
-  for (const HistoryNote& n : notes) {
-    // Only a month's file, whatever a damaged journal may name.
-    if (!isMonthName(n.month) || n.line.find('\n') != std::string::npos) continue;
-    int fd = fileFor(n.month);
-    struct stat st;
-    if (::fstat(fd, &st) != 0) fail(errno, n.month + kLogSuffix);
-    int64_t& s = shift[n.month];
-    uint64_t at = static_cast<uint64_t>(static_cast<int64_t>(n.offset) + s);
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    if (size < at) {
-      // Lines before it are missing: it follows what is there.
-      s += static_cast<int64_t>(size) - static_cast<int64_t>(at);
-      at = size;
-    }
-    bytes.assign(n.line).push_back('\n');
-    if (readAt(fd, at, bytes.size()) == bytes) continue;
-    if (int err = writeAt(fd, bytes, at); err != 0) fail(err, n.month + kLogSuffix);
-    for (Open& o : open_) {
-      if (o.fd == fd) o.dirty = true;
-    }
-    ++written;
+  for (const HistoryNote& n : notes) recoverNote(n);
+  return endRecovery();
+}
+
+void History::recoverNote(const HistoryNote& n) {
+  // Only a month's file, whatever a damaged journal may name.
+  if (!isMonthName(n.month) || n.line.find('\n') != std::string::npos) return;
+  int fd = fileFor(n.month);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) fail(errno, n.month + kLogSuffix);
+  int64_t& s = recoverShift_[n.month];
+  uint64_t at = static_cast<uint64_t>(static_cast<int64_t>(n.offset) + s);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size < at) {
+    // Lines before it are missing: it follows what is there.
+    s += static_cast<int64_t>(size) - static_cast<int64_t>(at);
+    at = size;
   }
+  std::string bytes = n.line + "\n";
+  if (readAt(fd, at, bytes.size()) == bytes) return;
+  if (int err = writeAt(fd, bytes, at); err != 0) fail(err, n.month + kLogSuffix);
+  for (Open& o : open_) {
+    if (o.fd == fd) o.dirty = true;
+  }
+  ++recovered_;
+}
+
+std::size_t History::endRecovery() {
   makeDurable();
   loadChainEnd();
-  return written;
+  recoverShift_.clear();
+  return std::exchange(recovered_, 0);
 }
 
 void History::beginReplacement(const std::vector<Group>& groups) {
@@ -411,32 +424,31 @@ void History::beginReplacement(const std::vector<Group>& groups) {
     }
   }
   text += "end\n";
-  makeDir();
-  const std::string tmp = dir_ + "/" + kHistoryPendingName + ".new";
-  const std::string path = dir_ + "/" + kHistoryPendingName;
-  int fd = openShared(tmp, O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  openDir(true);
+  const std::string tmp = std::string(kHistoryPendingName) + ".new";
+  int fd = hist_.openFile(tmp, O_WRONLY | O_TRUNC, true);
   if (fd < 0) fail(errno, kHistoryPendingName);
   int err = writeAt(fd, text, 0);
   if (err == 0 && ::fsync(fd) != 0) err = errno;
   ::close(fd);
-  if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-  if (err == 0) err = syncDirectory(dir_);
+  if (err == 0) err = hist_.rename(tmp, kHistoryPendingName);
+  if (err == 0) err = hist_.sync();
   if (err != 0) fail(err, kHistoryPendingName);
 }
 
 void History::endReplacement(const std::vector<Group>& groups) {
   for (const Group& g : groups) write(g.notes);
   makeDurable();
-  const std::string path = dir_ + "/" + kHistoryPendingName;
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail(errno, kHistoryPendingName);
-  if (int err = syncDirectory(dir_); err != 0) fail(err, "");
+  if (int err = hist_.removeFile(kHistoryPendingName); err != 0) fail(err, kHistoryPendingName);
+  if (int err = hist_.sync(); err != 0) fail(err, "");
 }
 
 std::size_t History::recoverReplacement() {
-  const std::string path = dir_ + "/" + kHistoryPendingName;
-  ::unlink((path + ".new").c_str());
+  if (!openDir(false)) return 0;
+  hist_.removeFile(std::string(kHistoryPendingName) + ".new");
   std::string text;
-  if (!readAll(path, text)) return 0;
+  int fd = hist_.openFile(kHistoryPendingName, O_RDONLY);
+  if (fd < 0 || !readFd(fd, text)) return 0;
   std::vector<Group> groups;
   bool whole = false;
   std::size_t at = 0;
@@ -488,13 +500,13 @@ std::size_t History::recoverReplacement() {
     }
     written = recover(notes);
   }
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail(errno, kHistoryPendingName);
-  if (int err = syncDirectory(dir_); err != 0) fail(err, "");
+  if (int err = hist_.removeFile(kHistoryPendingName); err != 0) fail(err, kHistoryPendingName);
+  if (int err = hist_.sync(); err != 0) fail(err, "");
   return written;
 }
 
 int History::prune(int months, std::string_view todayMonth) {
-  if (months <= 0 || !isMonthName(todayMonth)) return 0;
+  if (months <= 0 || !isMonthName(todayMonth) || !openDir(false)) return 0;
   const int keepFrom = monthIndex(todayMonth) - months;
   int removed = 0;
   for (const std::string& month : historyMonths(dir_)) {
@@ -506,9 +518,9 @@ int History::prune(int months, std::string_view todayMonth) {
         break;
       }
     }
-    if (::unlink((dir_ + "/" + month + kLogSuffix).c_str()) == 0) ++removed;
+    if (hist_.removeFile(month + kLogSuffix) == 0) ++removed;
   }
-  if (removed > 0) syncDirectory(dir_);
+  if (removed > 0) hist_.sync();
   return removed;
 }
 

@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "store/data_dir.h"
 
 namespace store {
 
@@ -73,6 +76,10 @@ class History {
   // Recovery: writes each note whose line is not in its file at its place,
   // flushes, and reads the chain's end again. Returns how many were written.
   std::size_t recover(const std::vector<HistoryNote>& notes);
+  // The same one note at a time (a journal's notes, read as a stream),
+  // then endRecovery(), which returns how many were written.
+  void recoverNote(const HistoryNote& note);
+  std::size_t endRecovery();
 
   // For whole-file replacements (import, restore): before the files are
   // replaced, keeps the notes of each file together with the SHA-256 of the
@@ -104,7 +111,9 @@ class History {
   std::string now() const { return clock_(); }
 
  private:
-  void makeDir();
+  // The historial folder, opened (and made, with create) once; false when
+  // it is not there and create is not set.
+  bool openDir(bool create);
   int fileFor(const std::string& month);
   void loadChainEnd();
   [[noreturn]] void fail(int err, const std::string& what);
@@ -112,6 +121,8 @@ class History {
   std::string dataDir_;
   std::string dir_;
   Clock clock_;
+  DataDir data_;  // the data directory and its historial folder, by descriptor
+  DataDir hist_;
   std::string prevHash_;
   std::string month_;  // the month file the chain ends in
   uint64_t end_ = 0;   // its size
@@ -122,6 +133,10 @@ class History {
     bool dirty = false;
   };
   std::vector<Open> open_;
+  // During a recovery: per month file, the lines found missing before the
+  // next note's place; and how many notes were written.
+  std::map<std::string, int64_t> recoverShift_;
+  std::size_t recovered_ = 0;
 };
 
 // The month files of dir, oldest first ("YYYY-MM").

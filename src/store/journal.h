@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/data_dir.h"
 #include "store/history.h"
 
 namespace store {
@@ -58,10 +59,11 @@ struct RegisterRecovery {
 };
 
 // A register's side of replaying: carries out one journaled change of its
-// register, or says it does not fit the list.
+// register, checked as the screens check it, or says why it does not fit.
 class JournalReplayer {
  public:
-  virtual bool replay(const JournalEntry& e) = 0;
+  // nullptr when done; otherwise (nothing done) the reason, in English.
+  virtual const char* replay(const JournalEntry& e) = 0;
 
  protected:
   ~JournalReplayer() = default;
@@ -99,8 +101,10 @@ class Journal {
   // again). Stops at the first that does not fit. Returns how many were
   // replayed.
   std::size_t replay();
-  // After replay(): the register of the entry that did not fit, or 0.
+  // After replay(): the register of the entry that did not fit, or 0, and
+  // why it did not (English, for the messages of start-up).
   uint8_t misfit() const { return misfit_; }
+  const std::string& misfitReason() const { return misfitReason_; }
   // Start-up, after replaying: the journal on disk now holds exactly the
   // replayed changes (or is removed when it would say nothing). When anything
   // found was left out (damage, a foreign file, an entry that did not fit),
@@ -137,14 +141,18 @@ class Journal {
                        const std::vector<HistoryNote>& notes);
   // Whether replay() is running (its changes make no history lines).
   bool replaying() const { return replaying_; }
-  // After replay(): the history lines found with whole changes.
-  const std::vector<HistoryNote>& foundNotes() const { return foundNotes_; }
+  // After endReplay(): how many history lines the found journal held with
+  // whole changes, and how many of them its history lacked and got.
+  std::size_t foundNotes() const { return foundNotes_; }
+  std::size_t recoveredNotes() const { return recoveredNotes_; }
   // The data files were replaced from backups and the lists loaded from
   // them anew (after a save of each): nothing is pending and every list is
   // in its file's order.
   void filesReplaced();
-  // The most bytes a history line in the journal may have.
+  // The most bytes a history line in the journal may have, and the most
+  // lines one change makes (one per field).
   static constexpr std::size_t kMaxNoteBytes = 4096;
+  static constexpr std::size_t kMaxNotesPerChange = 64;
 
   // The entry's bytes as written to the file.
   static std::string encode(uint8_t reg, JournalOp op, uint64_t position,
@@ -175,17 +183,24 @@ class Journal {
   void appendDurably(std::string_view bytes);
   void syncDirectory();
   void parseFound();
+  // Reads the found journal's entry at `at` into entry_ (a view into
+  // entryBytes_); false when it is not whole and sound.
+  bool readEntry(uint64_t at, JournalEntry& e);
   void keepCopy();
+  void closeFound();
   [[noreturn]] void fail(int err);
+  // The history's side: a note entry's bytes, and the found journal's
+  // notes written to the history (streamed, as the replay is).
   static bool noteFits(std::size_t bytes);
   static HistoryNote noteOf(const JournalEntry& e);
-  void takeNotes(std::vector<HistoryNote>& held);
   void recoverHistory();
   void flushHistory();
 
   std::string dir_;
   std::string path_;
-  std::string tmpPath_;
+  // The data directory, by descriptor: the journal and its copies are its
+  // entries, never followed through a link.
+  DataDir dataDir_;
   Register regs_[kRegisters];
   int fd_ = -1;
   off_t end_ = 0;  // where the next entry goes
@@ -195,10 +210,16 @@ class Journal {
   bool torn_ = false;
   bool damaged_ = false;
   uint8_t misfit_ = 0;
-  std::string found_;  // the bytes of the journal found at start-up
-  std::vector<JournalEntry> toReplay_;
+  std::string misfitReason_;
+  // The journal found at start-up, read as a stream (its length bounds no
+  // memory): its descriptor, size and the end of its whole entries.
+  int foundFd_ = -1;
+  uint64_t foundSize_ = 0;
+  uint64_t foundEnd_ = 0;
+  std::string entryBytes_;
   History* history_ = nullptr;
-  std::vector<HistoryNote> foundNotes_;
+  std::size_t foundNotes_ = 0;
+  std::size_t recoveredNotes_ = 0;
 };
 
 }  // namespace store

@@ -226,7 +226,7 @@ TEST_F(HistoryTest, RetentionRemovesTheMonthsBeforeTheLastN) {
 
 // A replayer that takes every change.
 struct TakeAll final : store::JournalReplayer {
-  bool replay(const store::JournalEntry&) override { return true; }
+  const char* replay(const store::JournalEntry&) override { return nullptr; }
 };
 
 // The journal keeps the lines of a change in the same write and flush as
@@ -267,8 +267,9 @@ TEST_F(HistoryTest, TheJournalTakesTheLinesOfWholeChangesOnly) {
   ASSERT_TRUE(j.open());
   EXPECT_TRUE(j.endedTorn());
   EXPECT_EQ(j.replay(), 1u);
-  ASSERT_EQ(j.foundNotes().size(), 2u);
   j.endReplay();
+  EXPECT_EQ(j.foundNotes(), 2u);
+  EXPECT_EQ(j.recoveredNotes(), 2u);
   EXPECT_EQ(lines("2026-12"), (std::vector<std::string>{first[0].line, first[1].line}));
   EXPECT_FALSE(store::verifyHistory(dir().string()).has_value());
 }
