@@ -171,6 +171,16 @@ TEST(Restore, ATableOfRestoresCheckedByTheFilesBytes) {
        1,
        {},
        "holds changes of a run that did not end"},
+      {"a data file that is a link, restored through it",
+       "alumnos",
+       [](const DataDir& d) {
+         fs::create_directories(d.root() / "elsewhere");
+         fs::rename(d.file("alumnos.dat"), d.root() / "elsewhere/alumnos.dat");
+         fs::create_symlink(d.root() / "elsewhere/alumnos.dat", d.file("alumnos.dat"));
+       },
+       0,
+       {true, false, false, false},
+       "alumnos: 2 records before, 3 after"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +205,10 @@ TEST(Restore, ATableOfRestoresCheckedByTheFilesBytes) {
         EXPECT_EQ(d.read(store::kJournalFileName), journalBefore);
       }
       continue;
+    }
+    if (fs::exists(d.root() / "elsewhere")) {
+      EXPECT_TRUE(fs::is_symlink(d.file("alumnos.dat")));
+      EXPECT_EQ(e2e::readFile(d.root() / "elsewhere/alumnos.dat"), kBackup[0]);
     }
     // The live files, all four, kept as they were.
     ASSERT_EQ(kept.size(), 1u);
