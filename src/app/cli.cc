@@ -53,8 +53,10 @@ const std::map<std::string, std::string>& synopses() {
 class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string) const override {
-    auto it = synopses().find(app->get_name());
-    return it == synopses().end() ? std::string() : it->second;
+    // One call: each call builds the map anew, which would leave `it` behind.
+    const std::map<std::string, std::string>& all = synopses();
+    auto it = all.find(app->get_name());
+    return it == all.end() ? std::string() : it->second;
   }
 };
 
