@@ -10,6 +10,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/office_texts.h"
 #include "ui/text_box.h"
 #include "ui/widgets.h"
@@ -152,6 +153,7 @@ bool restoreAllFour(Registers& r, const std::string& day, RestoreResult& result)
 }
 
 void respaldosScreen() {
+  ui::HelpScope help(&office::kHelpRespaldos);
   std::vector<BackupDay> days = listBackupDays(registers().dataDir);
   int top = 0, current = 0;
   drawScreen(days, top, current);

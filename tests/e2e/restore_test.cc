@@ -363,6 +363,16 @@ TEST_F(Respaldos, ADamagedDayIsRefusedWithNothingChanged) {
   EXPECT_EQ(historyLines(d_, "RESTAURACION"), 0u);
 }
 
+TEST_F(Respaldos, F1ShowsItsHelpAndAnyKeyPutsTheScreenBack) {
+  e2e::expectCleanRun(
+      d_.run(e2e::login() + "{F9}{shot list}{F1}{shot help}{Enter}{shot closed}{Esc}" + e2e::kQuit,
+             "2002-03-05"));
+  EXPECT_NE(shot("help"), shot("list"));
+  EXPECT_EQ(shot("closed"), shot("list"));
+  // The key closed the help and did nothing else: no restore was asked.
+  EXPECT_TRUE(beforeRestoreFolders(d_).empty());
+}
+
 TEST_F(Respaldos, OpensFromADropDownAndGoesBackToIt) {
   // F9 in the students' drop-down, Esc, then Down Enter opens BAJAS there.
   e2e::expectCleanRun(d_.run(e2e::login() +
