@@ -1,5 +1,5 @@
-// Backup folders on POSIX file systems: readdir, lstat, linkat with a
-// copy where links cannot be made, fsync of the files and folders added.
+// Backup folders on POSIX file systems: readdir, lstat, flushed copies made
+// on the folder's descriptor, fsync of the files and folders added.
 #include "store/backup_folders.h"
 
 #include <dirent.h>
@@ -15,12 +15,18 @@ namespace store {
 
 namespace {
 
+// Reads the regular file open on fd whole and closes it; 0 or the error
+// number (EINVAL: not a regular file).
+int readFileOpened(int fd, std::string& out);
+// As readRegularFile, through a link where the data file is one.
+int readDataFile(const std::string& path, std::string& out);
+
 // Copies from to a new file `name` in folder, flushed; 0 or the error
 // number.
 int copyInto(const std::string& from, const DataDir& folder, const std::string& name) {
   std::string bytes;
-  if (int err = readRegularFile(from, bytes); err != 0) return err;
-  int fd = folder.createFile(name, O_WRONLY);
+  if (int err = readDataFile(from, bytes); err != 0) return err;
+  int fd = folder.createFile(name, O_WRONLY);  // the folder's mode and group
   if (fd < 0) return errno;
   int err = 0;
   for (std::size_t done = 0; done < bytes.size() && err == 0;) {
@@ -67,7 +73,15 @@ bool isDirectory(const std::string& path) {
 }
 
 int readRegularFile(const std::string& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  return readFileOpened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK), out);
+}
+
+namespace {
+int readDataFile(const std::string& path, std::string& out) {
+  return readFileOpened(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), out);
+}
+
+int readFileOpened(int fd, std::string& out) {
   if (fd < 0) return errno == ELOOP ? EINVAL : errno;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -91,6 +105,7 @@ int readRegularFile(const std::string& path, std::string& out) {
   ::close(fd);
   return 0;
 }
+}  // namespace
 
 std::optional<std::string> keepInNewBackupFolder(const std::string& dataDir,
                                                  const std::string& name,
@@ -113,15 +128,13 @@ std::optional<std::string> keepInNewBackupFolder(const std::string& dataDir,
   }
   for (const std::string& file : fileNames) {
     if (err != 0) break;
-    // The data file, through a link where it is one (as saves treat it).
+    // The data file, through a link where it is one (as saves treat it),
+    // copied into a file of the folder's own mode: a hard link would keep
+    // the live file's mode, which may be wider than the folder's.
     const std::string live = dataDir + "/" + file;
     struct stat st;
     if (::stat(live.c_str(), &st) != 0) continue;  // nothing to keep
-    if (::linkat(AT_FDCWD, live.c_str(), folder.fd(), file.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      err = (errno == EXDEV || errno == EPERM || errno == EMLINK || errno == ENOTSUP)
-                ? copyInto(live, folder, file)
-                : errno;
-    }
+    err = copyInto(live, folder, file);
   }
   if (err == 0) err = folder.sync();
   if (err != 0) return std::nullopt;

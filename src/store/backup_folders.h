@@ -1,8 +1,7 @@
 // The file operations a restore needs, behind one small interface: the
 // folders of backups/, a regular file's size and bytes (never through a
-// link), and the live data files kept in a new folder of backups/ by hard
-// links (a save replaces a file and never rewrites it, so a link keeps its
-// bytes), or by flushed copies where links cannot be made.
+// link), and the live data files kept in a new folder of backups/ as
+// flushed copies with the folder's own file mode.
 #pragma once
 
 #include <cstdint>

@@ -215,6 +215,9 @@ TEST(Restore, ATableOfRestoresCheckedByTheFilesBytes) {
     EXPECT_EQ(kept[0].substr(0, 10), daysAgo(0));
     for (std::size_t i = 0; i < kFiles.size(); ++i) {
       EXPECT_EQ(d.read("backups/" + kept[0] + "/" + kFiles[i]), kLive[i]) << kFiles[i];
+      // Copies of the folder's own (private) mode, whatever the live file's.
+      const fs::perms p = fs::status(d.file("backups/" + kept[0] + "/" + kFiles[i])).permissions();
+      EXPECT_EQ(p & (fs::perms::group_all | fs::perms::others_all), fs::perms::none) << kFiles[i];
     }
     std::size_t restoredRecords = 0;
     const std::size_t sizes[] = {sizeof(AlumnoRec), sizeof(MentorRec), sizeof(TutorRec),
