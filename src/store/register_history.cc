@@ -21,14 +21,14 @@ HistoryLine RegisterHistory::line(const void* rec, const char* operation,
   return l;
 }
 
-std::vector<HistoryLine> RegisterHistory::changes(const void* before, const void* after) const {
+std::vector<HistoryLine> RegisterHistory::changes(const void* before, const void* after,
+                                                  const char* operation) const {
   std::vector<HistoryLine> lines;
   for (const rules::Field& f : fields_) {
     std::string was = valueOf(f, before);
     std::string now = valueOf(f, after);
     if (was == now) continue;
-    lines.push_back(
-        line(after, kOpModificaciones, std::string(f.name) + ": " + was + " -> " + now));
+    lines.push_back(line(after, operation, std::string(f.name) + ": " + was + " -> " + now));
   }
   return lines;
 }

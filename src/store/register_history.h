@@ -37,7 +37,8 @@ class RegisterHistory {
   HistoryLine line(const void* rec, const char* operation, std::string detail = {}) const;
   // One line per field that differs between before and after, as
   // "field: old -> new".
-  std::vector<HistoryLine> changes(const void* before, const void* after) const;
+  std::vector<HistoryLine> changes(const void* before, const void* after,
+                                   const char* operation = kOpModificaciones) const;
   // The value of a field as a line shows it: a choice as its label (its
   // number when no option has it, blank for none).
   std::string valueOf(const rules::Field& f, const void* rec) const;
