@@ -214,6 +214,18 @@ TEST(History, TheImportWritesALinePerRow) {
   EXPECT_EQ(historyOf(d).size(), 2u);
 }
 
+TEST(History, AnUpdatingImportWritesALinePerChangedField) {
+  DataDir d;
+  writeSeed(d);
+  e2e::writeFile(d.root() / "cambios.csv", "matricula,nombre,semestre\r\n981H2002,Roberto,3\r\n");
+  const e2e::RunResult r =
+      e2e::orvi(d, "import alumnos --update " + (d.root() / "cambios.csv").string());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  expectLines(historyOf(d), {{"alumnos", "981H2002", "IMPORTACION", "nombre: Beto -> Roberto"},
+                             {"alumnos", "981H2002", "IMPORTACION", "semestre:  -> 3"}});
+  EXPECT_EQ(e2e::orvi(d, "history --verify").exitCode, 0);
+}
+
 TEST(History, TheSettingKeepsTheLastMonths) {
   DataDir d;
   writeSeed(d);
