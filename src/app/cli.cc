@@ -34,7 +34,17 @@ const std::map<std::string, std::string>& synopses() {
           "            [--data-dir DIR | --user-data]\n"
           "       orvi import REGISTER FILE [--data-dir DIR | --user-data] [--update] [--dry-run]\n"
           "            [--ignore-extra] [--separator SEP] [--encoding ENC] [--sheet NAME]\n"
-          "       orvi COMMAND --help | --help | --version\n")},
+          "       orvi COMMAND --help | --help | --version\n") +
+           std::string(
+               tr("       orvi backups [--data-dir DIR | --user-data]\n"
+                  "       orvi restore DAY [REGISTER...] [--data-dir DIR | --user-data]\n"
+                  "       orvi history [KEY] [--since DATE] [--register R] [--format text|csv]\n"
+                  "            [--data-dir DIR | --user-data]\n"
+                  "       orvi history --verify [--data-dir DIR | --user-data]\n")) +
+           std::string(tr("       orvi find TEXT... [--register REGISTER] [--format text|csv]\n"
+                          "            [--data-dir DIR | --user-data]\n"
+                          "       orvi report [--format pdf|xlsx] [--output FILE]\n"
+                          "            [--data-dir DIR | --user-data]\n"))},
       {"find", tr("usage: orvi find TEXT... [--register REGISTER] [--format text|csv]\n"
                   "            [--data-dir DIR | --user-data]\n")},
       {"report", tr("usage: orvi report [--format pdf|xlsx] [--output FILE]\n"
@@ -46,26 +56,20 @@ const std::map<std::string, std::string>& synopses() {
        tr("usage: orvi import REGISTER FILE [--data-dir DIR | --user-data] [--update] [--dry-run]\n"
           "            [--ignore-extra] [--separator ,|;|tab] [--encoding utf-8|windows-1252]\n"
           "            [--sheet NAME]\n")},
+      {"backups", tr("usage: orvi backups [--data-dir DIR | --user-data]\n")},
+      {"restore", tr("usage: orvi restore DAY [REGISTER...] [--data-dir DIR | --user-data]\n")},
+      {"history", tr("usage: orvi history [KEY] [--since DATE] [--register R] [--format text|csv]\n"
+                     "            [--data-dir DIR | --user-data]\n"
+                     "       orvi history --verify [--data-dir DIR | --user-data]\n")},
   };
-  // find and report before the last line (COMMAND --help), as their own
-  // synopses say them after "usage: orvi ".
-  std::string& all = s["orvi"];
-  const std::size_t last = all.rfind('\n', all.size() - 2) + 1;
-  std::string more;
-  for (const char* cmd : {"find", "report"}) {
-    const std::string& u = s[cmd];
-    more += "       " + u.substr(u.find("orvi "));
-  }
-  all.insert(last, more);
   return s;
 }
 
 class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* app, std::string) const override {
-    // One call: each call builds the table anew, which would leave an
-    // iterator of an earlier call dangling.
-    const auto& all = synopses();
+    // One call: each call builds the map anew, which would leave `it` behind.
+    const std::map<std::string, std::string>& all = synopses();
     auto it = all.find(app->get_name());
     return it == all.end() ? std::string() : it->second;
   }
@@ -91,6 +95,9 @@ struct Parser {
   CLI::App app{tr("ORVI: the registers of the student advising programme."), "orvi"};
   CLI::App* exportCmd = nullptr;
   CLI::App* importCmd = nullptr;
+  CLI::App* backupsCmd = nullptr;
+  CLI::App* restoreCmd = nullptr;
+  CLI::App* historyCmd = nullptr;
   CLI::App* findCmd = nullptr;
   CLI::App* reportCmd = nullptr;
   std::string todayText;
@@ -98,6 +105,9 @@ struct Parser {
 
   explicit Parser(CommandLine& cl) {
     app.formatter(makeFormatter());
+    // Options are --name on every system: a Windows path such as /tmp/x.csv
+    // or a file named /S stays an argument (subcommands inherit this).
+    app.allow_windows_style_options(false);
     // An option given twice takes its last value, as it always has (a
     // wrapper script's default, then the user's own).
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -169,8 +179,11 @@ struct Parser {
         ->check(nonEmpty());
     dataDirOption(*importCmd, cl);
     importOptions(*importCmd, cl);
-    findCommand(app, cl);
-    reportCommand(app, cl);
+    backupsCommand(cl);
+    restoreCommand(cl);
+    historyCommand(cl);
+    findCommand(cl);
+    reportCommand(cl);
   }
 
   static void importOptions(CLI::App& a, CommandLine& cl) {
@@ -205,8 +218,8 @@ struct Parser {
         ->check(nonEmpty());
   }
 
-  // A subcommand laid out like the program's.
-  static CLI::App* subcommand(CLI::App& app, const char* name, const char* description) {
+  // A subcommand of its own options: its help laid out like the program's.
+  CLI::App* plainCommand(const char* name, const char* description) {
     CLI::App* a = app.add_subcommand(name, description);
     a->group(tr("Subcommands"));
     a->formatter(app.get_formatter());
@@ -215,10 +228,58 @@ struct Parser {
     return a;
   }
 
+  void backupsCommand(CommandLine& cl) {
+    backupsCmd = plainCommand(
+        "backups",
+        tr("list the backup folders, newest first, with the records each register's file holds"));
+    dataDirOption(*backupsCmd, cl);
+  }
+
+  void restoreCommand(CommandLine& cl) {
+    restoreCmd = plainCommand(
+        "restore",
+        tr("bring back the files of a backup folder (all four registers unless named), after "
+           "checking them all; the live files are kept first in "
+           "backups/DAY-before-restore-HHMMSS"));
+    restoreCmd
+        ->add_option("DAY", cl.restoreDay, tr("a folder of backups/ (orvi backups lists them)"))
+        ->type_name(tr("TEXT"))
+        ->required()
+        ->check(nonEmpty());
+    restoreCmd
+        ->add_option("REGISTER", cl.restoreRegisters, tr("alumnos, mentores, tutores or asesores"))
+        ->type_name(tr("TEXT"))
+        ->check(CLI::IsMember(kRegisterNames));
+    dataDirOption(*restoreCmd, cl);
+  }
+
+  void historyCommand(CommandLine& cl) {
+    historyCmd = plainCommand(
+        "history",
+        tr("print the history of changes (of one key, from a day, of one register), or check "
+           "that no line of it was changed, removed or moved"));
+    historyCmd->add_option("KEY", cl.historyKey, tr("the key of the record (matricula or R.F.C.)"))
+        ->type_name(tr("TEXT"));
+    historyCmd->add_option("--since", cl.historySince, tr("the first day shown"))
+        ->type_name(tr("YYYY-MM-DD"))
+        ->check(nonEmpty());
+    historyCmd->add_option("--register", cl.historyRegister, tr("only this register"))
+        ->type_name("R")
+        ->check(CLI::IsMember(kRegisterNames));
+    historyCmd->add_option("--format", cl.format, tr("text (the default) or csv"))
+        ->type_name(tr("FORMAT"))
+        ->check(CLI::IsMember({"text", "csv"}));
+    historyCmd
+        ->add_flag("--verify", cl.historyVerify,
+                   tr("check the hash chain: the first line that does not fit, or intact"))
+        ->disable_flag_override();
+    dataDirOption(*historyCmd, cl);
+  }
+
   // orvi find: the search of the BUSCAR screen.
-  void findCommand(CLI::App& a, CommandLine& cl) {
-    findCmd = subcommand(
-        a, "find",
+  void findCommand(CommandLine& cl) {
+    findCmd = plainCommand(
+        "find",
         tr("list the people of the four registers that TEXT finds, as the BUSCAR screen (F3) "
            "does: a part of a matricula or R.F.C., or the beginnings of words of a name, case and "
            "accents not counting; exit 1 when no one matches"));
@@ -238,9 +299,9 @@ struct Parser {
   }
 
   // orvi report: the pages of ESTADISTICAS as a PDF or a workbook.
-  void reportCommand(CLI::App& a, CommandLine& cl) {
-    reportCmd = subcommand(
-        a, "report",
+  void reportCommand(CommandLine& cl) {
+    reportCmd = plainCommand(
+        "report",
         tr("write the programme report, the figures of the ESTADISTICAS screen (F5): a PDF with a "
            "title page and bar charts, or an XLSX workbook with one sheet per table"));
     reportCmd->add_option("--format", cl.reportFormat, tr("pdf (the default) or xlsx"))
@@ -337,11 +398,11 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     p.app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     cl.help = true;
-    const CLI::App* asked = p.exportCmd->parsed()   ? p.exportCmd
-                            : p.importCmd->parsed() ? p.importCmd
-                            : p.findCmd->parsed()   ? p.findCmd
-                            : p.reportCmd->parsed() ? p.reportCmd
-                                                    : &p.app;
+    const CLI::App* asked = &p.app;
+    for (const CLI::App* c : {p.exportCmd, p.importCmd, p.backupsCmd, p.restoreCmd, p.historyCmd,
+                              p.findCmd, p.reportCmd}) {
+      if (c->parsed()) asked = c;
+    }
     cl.helpText = asked->help();
     out = std::move(cl);
     return true;
@@ -351,8 +412,24 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   }
   if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
   if (p.importCmd->parsed()) cl.command = CommandLine::Command::kImport;
+  if (p.backupsCmd->parsed()) cl.command = CommandLine::Command::kBackups;
+  if (p.restoreCmd->parsed()) cl.command = CommandLine::Command::kRestore;
   if (p.findCmd->parsed()) cl.command = CommandLine::Command::kFind;
   if (p.reportCmd->parsed()) cl.command = CommandLine::Command::kReport;
+  if (p.historyCmd->parsed()) {
+    cl.command = CommandLine::Command::kHistory;
+    if (cl.format == "csv" && p.historyCmd->get_option("--format")->count() == 0)
+      cl.format = "text";
+    if (!cl.historySince.empty() && !platform::parseIsoDate(cl.historySince)) {
+      error = i18n::format(tr("--since wants a date as YYYY-MM-DD, not \"%s\""), cl.historySince);
+      return false;
+    }
+    if (cl.historyVerify &&
+        (!cl.historyKey.empty() || !cl.historySince.empty() || !cl.historyRegister.empty())) {
+      error = tr("--verify checks the whole history and takes no KEY, --since or --register");
+      return false;
+    }
+  }
   const bool haveToday = !p.todayText.empty();
   if (haveToday) {
     cl.today = platform::parseIsoDate(p.todayText);
@@ -364,12 +441,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   if (cl.command != CommandLine::Command::kRun &&
       (cl.headless || cl.setPassword || !cl.keysFile.empty() || !cl.shotsDir.empty() ||
        haveToday)) {
-    const bool overview =
-        cl.command == CommandLine::Command::kFind || cl.command == CommandLine::Command::kReport;
-    error = overview ? tr("--headless, --keys, --shots, --today and --set-password do not go "
-                          "with find or report")
-                     : tr("--headless, --keys, --shots, --today and --set-password do not go "
-                          "with export or import");
+    error = tr("--headless, --keys, --shots, --today and --set-password do not go with a command");
     return false;
   }
   if (cl.command == CommandLine::Command::kExport && cl.format != "csv" &&

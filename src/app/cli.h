@@ -1,6 +1,6 @@
 // The command line: where the data lives, how the program is driven
 // (window or headless key script), the one-off commands and the export and
-// import subcommands.
+// import subcommands, backups, restore and history.
 #pragma once
 
 #include <optional>
@@ -12,7 +12,7 @@
 namespace app {
 
 struct CommandLine {
-  enum class Command { kRun, kExport, kImport, kFind, kReport };
+  enum class Command { kRun, kExport, kImport, kBackups, kRestore, kHistory, kFind, kReport };
   Command command = Command::kRun;
   std::string dataDir = ".";
   bool userData = false;  // --user-data without --data-dir: the user's data directory
@@ -40,6 +40,14 @@ struct CommandLine {
   std::string importSeparator;  // empty: found from the file
   std::string importEncoding;   // empty: found from the file
   std::string sheet;            // empty: the workbook's first
+  // restore: the backup folder and the registers (empty: all four)
+  std::string restoreDay;
+  std::vector<std::string> restoreRegisters;
+  // history: the key, the first day, the register, --verify; format as above
+  std::string historyKey;
+  std::string historySince;
+  std::string historyRegister;
+  bool historyVerify = false;
   // find
   std::vector<std::string> findWords;
   std::string findRegister;  // empty: all four

@@ -3,11 +3,13 @@
 // loops walk them.
 #include "app/menus.h"
 
+#include <memory>
 #include <string_view>
 
 #include "alumnos/alumnos.h"
 #include "app/about.h"
 #include "app/registers.h"
+#include "app/respaldos.h"
 #include "mentores/mentores.h"
 #include "overview/buscar.h"
 #include "overview/estadisticas.h"
@@ -23,6 +25,9 @@ namespace app {
 namespace {
 
 namespace keys = platform::keys;
+constexpr uint8_t kF9 = keys::kF1 + 8;  // RESPALDOS
+constexpr uint8_t kF3 = keys::kF1 + 2;  // BUSCAR (Ctrl+F too)
+constexpr uint8_t kF5 = keys::kF1 + 4;  // ESTADISTICAS
 
 // One entry: its label's top left corner, the box its highlight fills and
 // the help text shown while it is highlighted.
@@ -206,37 +211,62 @@ void drawTab(const MenuEntry& e) {
   gfx::outtextxy(e.labelX, e.labelY, e.label);
 }
 
+// The menus' keys, with F9 taken here: RESPALDOS over whatever the menus
+// show, all of it put back when the screen is left. An extended key's two
+// bytes come as its code alone, which is all the menus look at.
+// The overview screens the menus open by keys they have no other use for:
+// F3 or Ctrl+F for BUSCAR, F5 for ESTADISTICAS. True when key (after a 0
+// when extended) opened one, which has been left again.
+bool openOverview(bool extended, uint8_t key) {
+  const bool search = (!extended && key == keys::kCtrlF) || (extended && key == kF3);
+  const bool statistics = extended && key == kF5;
+  if (!search && !statistics) return false;
+  const Registers& r = registers();
+  const overview::Lists lists{r.alumnos, r.mentores, r.tutores, r.asesores};
+  if (search) {
+    overview::buscar(lists);
+  } else {
+    overview::estadisticas(lists, store::dirOf(r.alumnoFile.path()));
+  }
+  return true;
+}
+
+// leftOverview tells whether an overview screen was opened and left
+// (BUSCAR, ESTADISTICAS): leaving one leaves to the menu bar, with the work
+// area for the menus to draw again; the key returned is then 0, which no
+// menu acts on.
+uint8_t readMenuKey(bool& leftOverview) {
+  leftOverview = false;
+  uint8_t key = platform::readKey();
+  if (key == keys::kCtrlF) {
+    leftOverview = openOverview(false, key);
+    return leftOverview ? keys::kExtended : key;
+  }
+  if (key != keys::kExtended) return key;
+  key = platform::readKey();
+  if (openOverview(true, key)) {
+    leftOverview = true;
+    return keys::kExtended;
+  }
+  if (key != kF9) return key;
+  const unsigned size = gfx::imagesize(0, 0, gfx::kWidth - 1, gfx::kHeight - 1);
+  std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
+  gfx::getimage(0, 0, gfx::kWidth - 1, gfx::kHeight - 1, saved.get());
+  const gfx::DrawState state = gfx::drawState();
+  respaldosScreen();
+  gfx::putimage(0, 0, saved.get(), gfx::kCopyPut);
+  // The menus go on drawing with the styles they had.
+  gfx::setcolor(state.colour);
+  gfx::setbkcolor(state.bkColour);
+  gfx::setfillstyle(state.fillStyle, state.fillColour);
+  gfx::setlinestyle(state.lineStyle, 0, 0);
+  gfx::settextstyle(state.font, state.direction, state.textSize);
+  return keys::kExtended;
+}
+
 bool closes(uint8_t key) {
   return key == keys::kEnter || key == keys::kEsc;
 }
-
-// The overview screens every menu opens by keys it has no other use for:
-// F3 or Ctrl+F for BUSCAR, F5 for ESTADISTICAS. The menus read an extended key as 0 and then its
-// code, and compare the code alone, so a code counts only right after a 0.
-class OverviewKeys {
- public:
-  // True when key (the menu loop's latest) opened a screen, which has been
-  // left again: the caller draws what it needs again.
-  bool opened(uint8_t key) {
-    const bool extended = afterZero_;
-    afterZero_ = key == keys::kExtended && !extended;
-    const bool search = key == keys::kCtrlF || (extended && key == kF3);
-    const bool statistics = extended && key == kF5;
-    if (!search && !statistics) return false;
-    const Registers& r = registers();
-    const overview::Lists lists{r.alumnos, r.mentores, r.tutores, r.asesores};
-    if (search) {
-      overview::buscar(lists);
-    } else {
-      overview::estadisticas(lists, store::dirOf(r.alumnoFile.path()));
-    }
-    return true;
-  }
-
- private:
-  static constexpr uint8_t kF3 = keys::kF1 + 2, kF5 = keys::kF1 + 4;
-  bool afterZero_ = false;
-};
 
 }  // namespace
 
@@ -259,11 +289,11 @@ void mainMenu() {
     ui::clearWorkArea();
     ui::drawKeyHints(true, true, true, false);
     gfx::settextstyle(gfx::kSmallFont, 0, 5);
-    OverviewKeys overview;
     do {
       paintMenu(kBarEntries, kBarLook, 0, 0, previous, current);
-      key = platform::readKey();
-      if (overview.opened(key)) {
+      bool leftOverview = false;
+      key = readMenuKey(leftOverview);
+      if (leftOverview) {
         ui::clearWorkArea();
         ui::drawKeyHints(true, true, true, false);
         continue;
@@ -314,12 +344,12 @@ void profesorMenu() {
   for (const MenuEntry& e : kProfesorEntries) gfx::outtextxy(e.labelX, e.labelY, e.label);
 
   uint8_t key = 0;
-  OverviewKeys overview;
   do {
     paintMenu(kProfesorEntries, kProfesorLook, 0, 0, previous, current);
-    key = platform::readKey();
+    bool leftOverview = false;
+    key = readMenuKey(leftOverview);
     // Leaving an overview screen leaves to the menu bar.
-    if (overview.opened(key)) key = keys::kEsc;
+    if (leftOverview) key = keys::kEsc;
     moveHighlight(key, keys::kUp, keys::kDown, kProfesorCount, previous, current);
     if (key == keys::kEnter) {
       // The five-entry drop-down's closing key closes this one too.
@@ -342,13 +372,13 @@ void registerMenu(int16_t x, int16_t y, uint8_t reg, uint8_t& key) {
 
   int previous = 0;
   int current = 1;
-  OverviewKeys overview;
   do {
     gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
     paintMenu(kRegisterEntries, kRegisterLook, x, y, previous, current);
-    key = platform::readKey();
+    bool leftOverview = false;
+    key = readMenuKey(leftOverview);
     // Leaving an overview screen leaves to the menu bar.
-    if (overview.opened(key)) key = keys::kEsc;
+    if (leftOverview) key = keys::kEsc;
     moveHighlight(key, keys::kUp, keys::kDown, kRegisterCount, previous, current);
     if (key == keys::kEnter) runOperation(reg, current);
   } while (!closes(key));
@@ -366,12 +396,12 @@ void ayudaMenu(uint8_t& key) {
   // The single entry stays highlighted; keys other than Enter and Esc
   // change nothing.
   ui::HelpScope help(&ui::office::kHelpDropDown);
-  OverviewKeys overview;
   do {
     paintEntry(kAyudaEntry, kRegisterLook, 0, 0, true);
-    key = platform::readKey();
+    bool leftOverview = false;
+    key = readMenuKey(leftOverview);
     // Leaving an overview screen leaves to the menu bar.
-    if (overview.opened(key)) key = keys::kEsc;
+    if (leftOverview) key = keys::kEsc;
   } while (!closes(key));
 
   if (key == keys::kEnter) showAbout();

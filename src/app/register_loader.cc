@@ -4,11 +4,11 @@
 
 namespace app {
 
-RegisterLoader::RegisterLoader(Registers& r) {
-  thread_ = std::thread([this, &r] {
+RegisterLoader::RegisterLoader(Registers& r, int historyMonths) {
+  thread_ = std::thread([this, &r, historyMonths] {
     store::deferRuntimeErrorsOnThisThread();
     try {
-      openRegisters(r);
+      openRegisters(r, historyMonths);
       // The search indexes too, so that the first search need not wait.
       r.tutores.searchIndex();
       r.asesores.searchIndex();

@@ -14,9 +14,9 @@ namespace app {
 
 class RegisterLoader {
  public:
-  // Starts openRegisters(r) on its own thread; r is the loader's alone
-  // until finish().
-  explicit RegisterLoader(Registers& r);
+  // Starts openRegisters(r, historyMonths) on its own thread; r is the
+  // loader's alone until finish().
+  RegisterLoader(Registers& r, int historyMonths);
   ~RegisterLoader();
   RegisterLoader(const RegisterLoader&) = delete;
   RegisterLoader& operator=(const RegisterLoader&) = delete;

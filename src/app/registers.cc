@@ -11,6 +11,7 @@
 
 #include "app/menus.h"
 #include "app/window_notices.h"
+#include "platform/cp437.h"
 #include "store/i18n.h"
 #include "store/paths.h"
 #include "ui/notice.h"
@@ -36,7 +37,7 @@ const char* fileNameOf(uint8_t reg) {
 
 }  // namespace
 
-Registers::Registers(const std::string& dataDir)
+Registers::Registers(const std::string& dataDir, store::History::Clock clock)
     : tutorFile(dataDir + "/" + kTutorFileName, sizeof(TutorRec)),
       asesorFile(dataDir + "/" + kAsesorFileName, sizeof(AsesorRec)),
       mentorFile(dataDir + "/" + kMentorFileName, sizeof(MentorRec)),
@@ -45,14 +46,49 @@ Registers::Registers(const std::string& dataDir)
       tutorJournal(journal, kRegTutores, tutorFile, tutores),
       asesorJournal(journal, kRegAsesores, asesorFile, asesores),
       mentorJournal(journal, kRegMentores, mentorFile, mentores),
-      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos) {
+      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos),
+      history(dataDir, std::move(clock)),
+      tutorHistory(history, kTutoresName, profesores::kTutorFields, cp437::toUtf8),
+      asesorHistory(history, kAsesoresName, profesores::kAsesorFields, cp437::toUtf8),
+      mentorHistory(history, kMentoresName, mentores::kMentorFields, cp437::toUtf8),
+      alumnoHistory(history, kAlumnosName, alumnos::kAlumnoFields, cp437::toUtf8),
+      dataDir(dataDir) {
   tutorJournal.setKeyTakenElsewhere(
       [this](const TutorRec& t) { return asesores.findRecord(t.key()) != nullptr; });
   asesorJournal.setKeyTakenElsewhere(
       [this](const AsesorRec& a) { return tutores.findRecord(a.key()) != nullptr; });
 }
 
-void openRegisters(Registers& r) {
+std::string Registers::systemHistoryTime() {
+  return store::localHistoryTime();
+}
+
+// The start-up step of the journal: loads the registers and replays what a
+// crashed run left.
+static void openJournaled(Registers& r);
+
+void openRegisters(Registers& r, int historyMonths) {
+  if (std::size_t n = r.history.recoverReplacement(); n > 0) {
+    std::fprintf(stderr, "orvi: %s\n",
+                 i18n::format(i18n::trn("wrote %zu line an interrupted restore or import left "
+                                        "out of the history",
+                                        "wrote %zu lines an interrupted restore or import left "
+                                        "out of the history",
+                                        n),
+                              n)
+                     .c_str());
+  }
+  r.journal.setHistory(&r.history);
+  openJournaled(r);
+  r.history.open();
+  r.history.prune(historyMonths, r.history.now().substr(0, 7));
+  r.tutorJournal.setHistory(&r.tutorHistory);
+  r.asesorJournal.setHistory(&r.asesorHistory);
+  r.mentorJournal.setHistory(&r.mentorHistory);
+  r.alumnoJournal.setHistory(&r.alumnoHistory);
+}
+
+static void openJournaled(Registers& r) {
   const bool found = r.journal.open();
   r.tutorJournal.open(r.journal.recoveryOf(kRegTutores));
   r.asesorJournal.open(r.journal.recoveryOf(kRegAsesores));

@@ -8,9 +8,11 @@
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_fields.h"
 #include "profesores/profesor_rec.h"
+#include "store/history.h"
 #include "store/journal.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
+#include "store/register_history.h"
 #include "store/register_journal.h"
 
 namespace app {
@@ -30,14 +32,31 @@ struct Registers {
   store::RegisterJournal<AsesorRec> asesorJournal;
   store::RegisterJournal<MentorRec> mentorJournal;
   store::RegisterJournal<AlumnoRec> alumnoJournal;
-  explicit Registers(const std::string& dataDir);
+  // The history of changes, written with the journal.
+  store::History history;
+  store::RegisterHistory tutorHistory;
+  store::RegisterHistory asesorHistory;
+  store::RegisterHistory mentorHistory;
+  store::RegisterHistory alumnoHistory;
+  std::string dataDir;
+  explicit Registers(const std::string& dataDir, store::History::Clock clock = systemHistoryTime);
+  // The local time as a history line shows it.
+  static std::string systemHistoryTime();
 };
+
+// The register names the command line and the history use.
+inline constexpr const char* kTutoresName = "tutores";
+inline constexpr const char* kAsesoresName = "asesores";
+inline constexpr const char* kMentoresName = "mentores";
+inline constexpr const char* kAlumnosName = "alumnos";
 
 // The start-up step of the four registers: opens and loads them in the
 // order tutores, asesores, mentores, alumnos, replays the changes a journal
 // left by a run that did not end through its saves (saying on standard
 // error how many), and journals every change from then on.
-void openRegisters(Registers& r);
+// The history's recovery comes first (the lines a crash kept from it) and
+// the history's retention (`historyMonths`, 0 keeps all) after.
+void openRegisters(Registers& r, int historyMonths = 0);
 
 // The data files' names in the data directory.
 inline constexpr const char* kTutorFileName = profesores::kTutorFileName;

@@ -22,6 +22,16 @@ namespace app {
 
 namespace {
 
+// `historial = N`: months of history kept (0: all of it).
+bool readHistoryMonths(const std::string& value, int& months, std::string& error) {
+  if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != value.npos) {
+    error = "historial wants a number of months (0 keeps the whole history), not \"" + value + "\"";
+    return false;
+  }
+  months = std::stoi(value);
+  return true;
+}
+
 constexpr const char* kConfName = "orvi.conf";
 
 Settings& current() {
@@ -99,6 +109,8 @@ bool parseConf(std::istream& in, Settings& out, std::string& error, ConfError& w
         return false;
       }
       out.backups = std::stoi(value);
+    } else if (key == "historial") {
+      if (!readHistoryMonths(value, out.historyMonths, error)) return false;
     } else if (key == "letters") {
       if (word == "ascii") {
         out.letters = rules::Letters::kAscii;
@@ -257,6 +269,9 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
   if (settings.scale == Scale::kFit) text += "scale = fit\n";
   if (settings.backups != store::kDefaultBackupDays) {
     text += "backups = " + std::to_string(settings.backups) + "\n";
+  }
+  if (settings.historyMonths != 0) {
+    text += "historial = " + std::to_string(settings.historyMonths) + "\n";
   }
 
   std::string path = dataDir + "/" + kConfName;

@@ -3,7 +3,8 @@
 // the administrator's password, never the password itself; `printer` says
 // where printouts go; `backups` how many days dated backups of the data
 // files are kept (0: none are made); `letters` which letters the letter
-// fields take; `scale` how the window fits the picture to its size.
+// fields take; `scale` how the window fits the picture to its size;
+// `historial` how many months of the history of changes are kept (0: all).
 #pragma once
 
 #include <optional>
@@ -37,6 +38,7 @@ struct Settings {
   int backups = store::kDefaultBackupDays;
   rules::Letters letters = rules::kDefaultLetters;  // "ascii" or "es"
   Scale scale = Scale::kWhole;
+  int historyMonths = 0;              // `historial`: months of history kept, 0 all
   std::vector<ConfWarning> warnings;  // from reading; never written
 };
 

@@ -20,6 +20,7 @@
 
 #include "app/command_name.h"
 #include "app/data_dir.h"
+#include "app/history_commands.h"
 #include "app/interactive.h"
 #include "app/new_password.h"
 #include "app/register_loader.h"
@@ -270,6 +271,20 @@ printer::Clock printClock(const CommandLine& cl) {
   };
 }
 
+// The history's time stamps: the local time, or as the printouts' on a
+// headless run with a fixed date.
+store::History::Clock historyClock(const CommandLine& cl) {
+  if (!cl.headless || !cl.today) return Registers::systemHistoryTime;
+  printer::Clock clock = printClock(cl);
+  return [clock] {
+    const printer::PrintTime t = clock();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year % 10000, t.month % 100,
+                  t.day % 100, t.hour % 100, t.minute % 100, t.second % 100);
+    return std::string(text);
+  };
+}
+
 }  // namespace
 
 void saveChangedRegisters(Registers& r, const char* failedFile) {
@@ -442,14 +457,14 @@ int runProgram(const CommandLine& cl) {
   setPrinterOpening(false);
 
   auto& regs = programRegisters();
-  regs = std::make_unique<Registers>(cl.dataDir);
+  regs = std::make_unique<Registers>(cl.dataDir, historyClock(cl));
   setRegisters(regs.get());
   if (!gfx::graphicsActive()) startGraphics(*backend);
   // The registers load from when the window is open (opening it and
   // loading do not contend); the title screen shows at once, and its
   // notices and the password follow once the load is done, so that a load
   // error or a recovered journal is told there as before.
-  RegisterLoader loader(*regs);
+  RegisterLoader loader(*regs, s.historyMonths);
   auto loaded = [&] {
     loader.finish();
     store::setEmergencySave(emergencySave);
@@ -492,6 +507,9 @@ int orviMain(int argc, char** argv) {
   CommandLine cl;
   if (int done = startCommandLine(argc, argv, cl); done != kGoOn) return done;
   if (cl.setPassword) return runSetPassword(cl);
+  if (cl.command == CommandLine::Command::kBackups) return runBackupsCommand(cl);
+  if (cl.command == CommandLine::Command::kRestore) return runRestoreCommand(cl);
+  if (cl.command == CommandLine::Command::kHistory) return runHistoryCommand(cl);
   if (cl.command != CommandLine::Command::kRun) return runExchangeProgram(argv);
   return runProgram(cl);
 }

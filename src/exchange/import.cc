@@ -21,6 +21,7 @@
 #include "exchange/file_keys.h"
 #include "exchange/formula_escape.h"
 #include "exchange/header_match.h"
+#include "exchange/import_history.h"
 #include "exchange/register_table.h"
 #include "exchange/sheet_reader.h"
 #include "platform/cp437.h"
@@ -332,8 +333,9 @@ class Importer final : public RowSink {
     }
     ++changed_;
     if (!req_.dryRun) {
+      const Rec before = *stored;
       *stored = rec;
-      list_.recordChanged(*stored);
+      list_.recordChanged(*stored, before);  // the history is told what it held
     }
   }
 
@@ -380,6 +382,8 @@ int importWith(const Info& info, const ImportRequest& req, RowSource& source) {
   store::RecordFile file(dataPath(req.dataDir, info.fileName), sizeof(Rec));
   RecordList<Rec> list;
   loadIfPresent(file, list);
+  ImportHistory<Rec> history(req.dataDir, info.name, info.fields);
+  history.watch(list);
   // A dry run keeps its preview outside memory.
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> preview(req.dryRun ? std::tmpfile() : nullptr,
                                                           std::fclose);
@@ -428,7 +432,7 @@ int importWith(const Info& info, const ImportRequest& req, RowSource& source) {
   }
   if (added + changed > 0) {
     if (!file.isOpen()) file.create();
-    store::saveFile(file, list);
+    history.save(file);
   }
   file.close();
   if (req.update) {

@@ -142,10 +142,12 @@ bool Journal::readEntry(uint64_t at, JournalEntry& e) {
   for (const Register& r : regs_) largest = std::max(largest, r.recordSize);
   const uint64_t left = foundSize_ - at;
   if (left < kEntryOverhead) return false;
-  char head[4];
-  if (::pread(foundFd_, head, 4, static_cast<off_t>(at)) != 4) return false;
+  char head[5];
+  if (::pread(foundFd_, head, 5, static_cast<off_t>(at)) != 5) return false;
   const uint32_t length = get32(head);
-  // No entry is longer than the largest record: what claims more is not read.
+  // No entry is longer than the largest record (or, for a history line,
+  // than the longest line): what claims more is not read.
+  if (head[4] == static_cast<char>(JournalOp::kNote)) largest = std::max(largest, kMaxNoteBytes);
   if (length < kEntryOverhead || length > left || length > kEntryOverhead + largest) return false;
   entryBytes_.resize(length);
   std::size_t got = 0;
@@ -160,9 +162,11 @@ bool Journal::readEntry(uint64_t at, JournalEntry& e) {
   const uint8_t op = static_cast<uint8_t>(p[4]);
   const uint8_t n = static_cast<uint8_t>(p[5]);
   const std::size_t recordBytes = length - kEntryOverhead;
-  const bool fits = n >= 1 && n <= kRegisters && regs_[n - 1].known && p[6] == 0 && p[7] == 0 &&
-                    op >= 1 && op <= 4 && recordBytes == (op == 4 ? 0 : regs_[n - 1].recordSize) &&
-                    get32(p + length - 4) == crc32c(p, length - 4);
+  const bool fits =
+      n >= 1 && n <= kRegisters && regs_[n - 1].known && p[6] == 0 && p[7] == 0 && op >= 1 &&
+      op <= 5 &&
+      (op == 5 ? noteFits(recordBytes) : recordBytes == (op == 4 ? 0 : regs_[n - 1].recordSize)) &&
+      get32(p + length - 4) == crc32c(p, length - 4);
   if (!fits) return false;
   e = JournalEntry{static_cast<JournalOp>(op), n, get64(p + 8),
                    std::string_view(p + 16, recordBytes)};
@@ -198,6 +202,11 @@ void Journal::parseFound() {
       // more than that after a bad entry is damage.
       std::size_t largest = 0;
       for (const Register& r : regs_) largest = std::max(largest, r.recordSize);
+      char op = 0;  // a history line cut short may be longer than any record
+      if (::pread(foundFd_, &op, 1, static_cast<off_t>(at + 4)) == 1 &&
+          op == static_cast<char>(JournalOp::kNote)) {
+        largest = std::max(largest, kMaxNoteBytes);
+      }
       if (foundSize_ - at <= kEntryOverhead + largest) {
         torn_ = true;
       } else {
@@ -244,7 +253,9 @@ std::size_t Journal::replay() {
       misfitReason_ = "the journal changed while it was read";
       break;
     }
-    if (e.op == JournalOp::kSaving || !reg(e.reg).recovery.replay) continue;
+    if (e.op == JournalOp::kSaving || e.op == JournalOp::kNote || !reg(e.reg).recovery.replay) {
+      continue;
+    }
     if (const char* why = reg(e.reg).replayer->replay(e); why != nullptr) {
       misfit_ = e.reg;
       misfitReason_ = why;
@@ -261,6 +272,7 @@ bool Journal::endReplay() {
   bool leftOut = damaged_ || misfit_ != 0;
   for (const Register& r : regs_) leftOut = leftOut || r.recovery.foreign;
   if (leftOut) keepCopy();
+  recoverHistory();
   closeFound();
   rewrite();
   return leftOut;
@@ -372,6 +384,7 @@ void Journal::rewrite() {
 }
 
 void Journal::writeFile(std::string_view more) {
+  flushHistory();
   // Made anew, never through a link; shared as the directory is: another
   // member's run must replay it.
   if (int err = dataDir_.removeFile(kNewJournalName); err != 0) fail(err);
@@ -389,6 +402,7 @@ void Journal::writeFile(std::string_view more) {
 }
 
 void Journal::removeFile() {
+  flushHistory();
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   end_ = 0;
   if (int err = dataDir_.removeFile(kJournalFileName); err != 0) fail(err);
@@ -397,6 +411,73 @@ void Journal::removeFile() {
 
 void Journal::syncDirectory() {
   if (int err = dataDir_.sync(); err != 0) fail(err);
+}
+
+// --- The history's notes -------------------------------------------------
+
+bool Journal::noteFits(std::size_t bytes) {
+  return bytes > 7 && bytes <= kMaxNoteBytes;  // the month, then the line
+}
+
+HistoryNote Journal::noteOf(const JournalEntry& e) {
+  return HistoryNote{std::string(e.record.substr(0, 7)), e.position,
+                     std::string(e.record.substr(7))};
+}
+
+void Journal::recoverHistory() {
+  if (history_ == nullptr || foundFd_ < 0) return;
+  // The lines of each whole change, in order; lines with no whole change
+  // after them (a crash cut the write short) are not taken.
+  std::vector<HistoryNote> held;
+  JournalEntry e{};
+  for (uint64_t at = kHeaderBytes; at < foundEnd_; at += kEntryOverhead + e.record.size()) {
+    if (!readEntry(at, e)) break;  // changed under the start, as replay() says
+    if (e.op == JournalOp::kNote) {
+      if (held.size() < kMaxNotesPerChange) held.push_back(noteOf(e));
+      continue;
+    }
+    if (e.op != JournalOp::kSaving) {
+      for (const HistoryNote& n : held) history_->recoverNote(n);
+      foundNotes_ += held.size();
+    }
+    held.clear();
+  }
+  recoveredNotes_ = history_->endRecovery();
+}
+
+void Journal::flushHistory() {
+  if (history_ != nullptr) history_->makeDurable();
+}
+
+void Journal::recordWithNotes(uint8_t n, JournalOp op, uint64_t position,
+                              std::string_view recordBytes, const std::vector<HistoryNote>& notes) {
+  if (replaying_ || history_ == nullptr || notes.empty()) {
+    record(n, op, position, recordBytes);
+    return;
+  }
+  // The lines first: a crash that cuts the write short leaves a torn
+  // change, and lines with no whole change after them are not taken.
+  std::string bytes;
+  for (const HistoryNote& note : notes) {
+    bytes += encode(n, JournalOp::kNote, note.offset, note.month + note.line);
+  }
+  std::string e = encode(n, op, position, recordBytes);
+  bytes += e;
+  if (fd_ < 0) {
+    writeFile(bytes);  // a new journal: its header, then these
+  } else {
+    appendDurably(bytes);
+  }
+  reg(n).pending += e;
+  history_->write(notes);
+}
+
+void Journal::filesReplaced() {
+  for (Register& r : regs_) {
+    r.pending.clear();
+    r.reversed = false;
+  }
+  rewrite();
 }
 
 }  // namespace store

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/data_dir.h"
+#include "store/history.h"
 
 namespace store {
 
@@ -25,6 +27,7 @@ enum class JournalOp : uint8_t {
   kUnlink = 2,  // the record at `position`, as it was, taken out
   kModify = 3,  // the record at `position` now holds these bytes
   kSaving = 4,  // the register's file is about to be saved (no record)
+  kNote = 5,    // a history line of the change that follows (store/history.h)
 };
 
 struct JournalEntry {
@@ -126,6 +129,31 @@ class Journal {
   // Whether the journal file exists at the moment.
   bool active() const { return fd_ >= 0; }
 
+  // --- The history of changes -------------------------------------------
+  // From here on each change may carry history lines: they go into the
+  // journal before their change, in the same write and flush, and to the
+  // history after it. The history is flushed before the journal forgets
+  // them (a cut-back, the ordinary end), and endReplay() writes those a
+  // crash kept from it.
+  void setHistory(History* history) { history_ = history; }
+  // record(), with the change's history lines.
+  void recordWithNotes(uint8_t reg, JournalOp op, uint64_t position, std::string_view recordBytes,
+                       const std::vector<HistoryNote>& notes);
+  // Whether replay() is running (its changes make no history lines).
+  bool replaying() const { return replaying_; }
+  // After endReplay(): how many history lines the found journal held with
+  // whole changes, and how many of them its history lacked and got.
+  std::size_t foundNotes() const { return foundNotes_; }
+  std::size_t recoveredNotes() const { return recoveredNotes_; }
+  // The data files were replaced from backups and the lists loaded from
+  // them anew (after a save of each): nothing is pending and every list is
+  // in its file's order.
+  void filesReplaced();
+  // The most bytes a history line in the journal may have, and the most
+  // lines one change makes (one per field).
+  static constexpr std::size_t kMaxNoteBytes = 4096;
+  static constexpr std::size_t kMaxNotesPerChange = 64;
+
   // The entry's bytes as written to the file.
   static std::string encode(uint8_t reg, JournalOp op, uint64_t position,
                             std::string_view recordBytes);
@@ -161,6 +189,12 @@ class Journal {
   void keepCopy();
   void closeFound();
   [[noreturn]] void fail(int err);
+  // The history's side: a note entry's bytes, and the found journal's
+  // notes written to the history (streamed, as the replay is).
+  static bool noteFits(std::size_t bytes);
+  static HistoryNote noteOf(const JournalEntry& e);
+  void recoverHistory();
+  void flushHistory();
 
   std::string dir_;
   std::string path_;
@@ -183,6 +217,9 @@ class Journal {
   uint64_t foundSize_ = 0;
   uint64_t foundEnd_ = 0;
   std::string entryBytes_;
+  History* history_ = nullptr;
+  std::size_t foundNotes_ = 0;
+  std::size_t recoveredNotes_ = 0;
 };
 
 }  // namespace store

@@ -25,8 +25,13 @@ class ListObserver {
   virtual void appended(const Rec& r) = 0;        // r was just linked last
   virtual void unlinking(const Rec& r) = 0;       // r is about to be taken out
   virtual void changedInPlace(const Rec& r) = 0;  // r's bytes were just changed
-  virtual void saving() = 0;                      // the file is about to be rewritten
-  virtual void saved() = 0;                       // the file now holds the list
+  // The same, told what r held before (a change made under a ChangeGuard).
+  virtual void changedFrom(const Rec& before, const Rec& r) {
+    (void)before;
+    changedInPlace(r);
+  }
+  virtual void saving() = 0;  // the file is about to be rewritten
+  virtual void saved() = 0;   // the file now holds the list
 
  protected:
   ~ListObserver() = default;
@@ -129,6 +134,11 @@ class RecordList {
     changed_ = true;
     if (searching_) search_.changed(&r);
     if (observer_ != nullptr) observer_->changedInPlace(r);
+  }
+  void recordChanged(const Rec& r, const Rec& before) {
+    changed_ = true;
+    if (searching_) search_.changed(&r);
+    if (observer_ != nullptr) observer_->changedFrom(before, r);
   }
   void markSaved() { changed_ = false; }
 
@@ -296,7 +306,7 @@ class ChangeGuard {
     Rec before;
     std::memcpy(static_cast<void*>(&before), before_, sizeof(Rec));
     if (!(before.key() == rec_.key())) list_.reindex();
-    list_.recordChanged(rec_);
+    list_.recordChanged(rec_, before);
   }
   ChangeGuard(const ChangeGuard&) = delete;
   ChangeGuard& operator=(const ChangeGuard&) = delete;

@@ -18,6 +18,7 @@
 #include "store/position_index.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
+#include "store/register_history.h"
 
 namespace store {
 
@@ -72,6 +73,9 @@ class RegisterJournal final : public ListObserver<Rec>, public JournalReplayer {
     list_.setObserver(this);
   }
 
+  // From here on each change also makes its history lines (none: no history).
+  void setHistory(RegisterHistory* history) { history_ = history; }
+
   // A record whose key another register holds cannot be added here (a
   // teacher is a tutor or an advisor, never both): the screens refuse it.
   void setKeyTakenElsewhere(std::function<bool(const Rec&)> taken) {
@@ -113,18 +117,40 @@ class RegisterJournal final : public ListObserver<Rec>, public JournalReplayer {
 
  private:
   void appended(const Rec& r) override {
-    journal_.record(reg_, JournalOp::kAppend, index_.size(), bytesOf(r));
+    if (withHistory()) {
+      notes({history_->line(&r, kOpAltas)});
+      journal_.recordWithNotes(reg_, JournalOp::kAppend, index_.size(), bytesOf(r), notes_);
+    } else {
+      journal_.record(reg_, JournalOp::kAppend, index_.size(), bytesOf(r));
+    }
     index_.appended(&r);
   }
   void unlinking(const Rec& r) override {
     ensureIndex();
-    journal_.record(reg_, JournalOp::kUnlink, index_.positionOf(&r), bytesOf(r));
+    if (withHistory()) {
+      notes({history_->line(&r, kOpBajas)});
+      journal_.recordWithNotes(reg_, JournalOp::kUnlink, index_.positionOf(&r), bytesOf(r), notes_);
+    } else {
+      journal_.record(reg_, JournalOp::kUnlink, index_.positionOf(&r), bytesOf(r));
+    }
     index_.removed(&r);
   }
   void changedInPlace(const Rec& r) override {
     ensureIndex();
     journal_.record(reg_, JournalOp::kModify, index_.positionOf(&r), bytesOf(r));
   }
+  void changedFrom(const Rec& before, const Rec& r) override {
+    if (!withHistory()) {
+      changedInPlace(r);
+      return;
+    }
+    ensureIndex();
+    notes(history_->changes(&before, &r));
+    journal_.recordWithNotes(reg_, JournalOp::kModify, index_.positionOf(&r), bytesOf(r), notes_);
+  }
+  // Replayed changes were written to the history when they were made.
+  bool withHistory() const { return history_ != nullptr && !journal_.replaying(); }
+  void notes(const std::vector<HistoryLine>& lines) { notes_ = history_->history().make(lines); }
   void saving() override { journal_.saving(reg_); }
   void saved() override { journal_.saved(reg_); }
 
@@ -151,6 +177,8 @@ class RegisterJournal final : public ListObserver<Rec>, public JournalReplayer {
   PositionIndex index_;
   std::function<bool(const Rec&)> keyTakenElsewhere_;
   char bytes_[sizeof(Rec)];
+  RegisterHistory* history_ = nullptr;
+  std::vector<HistoryNote> notes_;
 };
 
 }  // namespace store

@@ -180,9 +180,13 @@ bool RegisterSnapshot::load(const std::string& dataDir, const std::string& fileN
       if (n == 0) break;
       uint32_t length = n == static_cast<ssize_t>(sizeof head) ? get32(head) : 0;
       uint8_t op = static_cast<uint8_t>(head[4]), r = static_cast<uint8_t>(head[5]);
+      // A history line (op 5) comes before its change; it is no change.
+      const bool note = op == static_cast<uint8_t>(JournalOp::kNote);
       bool fits = length >= Journal::kEntryOverhead && r >= 1 && r <= Journal::kRegisters &&
-                  head[6] == 0 && head[7] == 0 && op >= 1 && op <= 4 &&
-                  length - Journal::kEntryOverhead == (op == 4 ? 0 : sizes[r - 1]);
+                  head[6] == 0 && head[7] == 0 && op >= 1 && op <= 5 &&
+                  (note ? length - Journal::kEntryOverhead > 7 &&
+                              length - Journal::kEntryOverhead <= Journal::kMaxNoteBytes
+                        : length - Journal::kEntryOverhead == (op == 4 ? 0 : sizes[r - 1]));
       if (fits) {
         entry.assign(head, head + sizeof head);
         entry.resize(length);
@@ -196,7 +200,7 @@ bool RegisterSnapshot::load(const std::string& dataDir, const std::string& fileN
         damaged = readFull(jfd, probe, sizeof probe) > 0 || n < 0;
         break;
       }
-      if (r != reg_) continue;
+      if (r != reg_ || note) continue;
       if (static_cast<JournalOp>(op) == JournalOp::kSaving) {
         savingSeen = true;
         continue;

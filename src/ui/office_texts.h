@@ -263,6 +263,40 @@ inline constexpr HelpText kHelpStatistics = {
 // Backups (RESPALDOS) and the history of changes.
 // ---------------------------------------------------------------------------
 
+// The RESPALDOS screen (F9 from the menus): the backup folders with the
+// records of each register, newest first.
+inline constexpr std::string_view kRespaldosTitle = "RESPALDOS";
+inline constexpr std::string_view kRespaldosDayColumn = "Respaldo";
+inline constexpr std::string_view kRespaldosColumns[] = {"Alumnos", "Mentores", "Tutores",
+                                                         "Asesores"};
+inline constexpr std::string_view kRespaldosNone = "No hay respaldos";
+inline constexpr std::string_view kRespaldosNoFile = "-";
+inline constexpr std::string_view kRespaldosKeys =
+    "Enter: restaurar los cuatro registros   Esc: salir";
+inline constexpr std::string_view kRespaldosPartialNote = "* no es un numero entero de registros";
+// The confirmation box: Enter restores, Esc leaves everything as it is.
+inline constexpr std::string_view kRespaldosConfirm1 = "\xA8Restaurar los cuatro";
+inline constexpr std::string_view kRespaldosConfirm2 = "registros del respaldo";
+inline constexpr std::string_view kRespaldosConfirmKeys = "Enter: si     Esc: no";
+// After a restore (the screen says it too).
+inline constexpr std::string_view kRespaldosDone1 = "Registros restaurados";
+inline constexpr std::string_view kRespaldosDone2 = "del respaldo";
+inline constexpr std::string_view kRespaldosKeptIn = "Los archivos anteriores estan en";
+// A restore that was refused: nothing was changed.
+inline constexpr std::string_view kRespaldosRefused1 = "Respaldo incompleto";
+inline constexpr std::string_view kRespaldosRefused2 =
+    "o da\xA4"
+    "ado: no se";
+inline constexpr std::string_view kRespaldosRefused3 = "restauro nada";
+
+// F1 on RESPALDOS.
+inline constexpr HelpText kHelpRespaldos = {
+    "Ayuda: respaldos",
+    {"Arriba / Abajo: elige un respaldo", "Re P\xA0g / Av P\xA0g, Inicio, Fin: salta en la lista",
+     "Enter: pregunta y restaura los cuatro", "registros del respaldo elegido; los archivos",
+     "de ahora quedan en un respaldo propio", "Esc: vuelve a los men\xA3s sin cambiar nada",
+     "F1: esta ayuda"}};
+
 // (end of backups)
 
 }  // namespace ui::office

@@ -93,6 +93,61 @@ TEST(CommandLine, ExportAndImport) {
   }
 }
 
+TEST(CommandLine, BackupsRestoreAndHistory) {
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::parseCommandLine({"backups", "--data-dir", "d"}, cl, error)) << error;
+  EXPECT_EQ(cl.command, app::CommandLine::Command::kBackups);
+  EXPECT_EQ(cl.dataDir, "d");
+
+  ASSERT_TRUE(app::parseCommandLine({"restore", "2002-03-05", "alumnos", "tutores"}, cl, error))
+      << error;
+  EXPECT_EQ(cl.command, app::CommandLine::Command::kRestore);
+  EXPECT_EQ(cl.restoreDay, "2002-03-05");
+  EXPECT_EQ(cl.restoreRegisters, (std::vector<std::string>{"alumnos", "tutores"}));
+
+  ASSERT_TRUE(app::parseCommandLine(
+      {"history", "981H2001", "--since", "2002-03-01", "--register", "alumnos"}, cl, error))
+      << error;
+  EXPECT_EQ(cl.command, app::CommandLine::Command::kHistory);
+  EXPECT_EQ(cl.historyKey, "981H2001");
+  EXPECT_EQ(cl.historySince, "2002-03-01");
+  EXPECT_EQ(cl.historyRegister, "alumnos");
+  EXPECT_EQ(cl.format, "text");
+  EXPECT_FALSE(cl.historyVerify);
+  ASSERT_TRUE(app::parseCommandLine({"history", "--verify"}, cl, error)) << error;
+  EXPECT_TRUE(cl.historyVerify);
+  ASSERT_TRUE(app::parseCommandLine({"history", "--format", "csv"}, cl, error)) << error;
+  EXPECT_EQ(cl.format, "csv");
+
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"restore"},
+                                             {"restore", "2002-03-05", "profesores"},
+                                             {"history", "--since", "05/03/2002"},
+                                             {"history", "--register", "todos"},
+                                             {"history", "--format", "xlsx"},
+                                             {"history", "--verify", "981H2001"},
+                                             {"--headless", "backups"}}) {
+    EXPECT_FALSE(app::parseCommandLine(args, cl, error)) << args.back();
+  }
+}
+
+// Each command's help opens with its own synopsis.
+TEST(CommandLine, EachCommandsHelpHasItsOwnUsage) {
+  for (const char* name : {"export", "import", "backups", "restore", "history"}) {
+    SCOPED_TRACE(name);
+    app::CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(app::parseCommandLine({name, "--help"}, cl, error)) << error;
+    EXPECT_NE(cl.helpText.find(std::string("usage: orvi ") + name), std::string::npos)
+        << cl.helpText;
+  }
+  app::CommandLine cl;
+  std::string error;
+  ASSERT_TRUE(app::parseCommandLine({"--help"}, cl, error));
+  EXPECT_NE(cl.helpText.find("usage: orvi [--data-dir DIR | --user-data]"), std::string::npos);
+}
+
 TEST(CommandLine, Refused) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},

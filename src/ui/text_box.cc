@@ -1,0 +1,48 @@
+// The text box: the message box's frame and place, its lines centred by
+// the small font's width.
+#include "ui/text_box.h"
+
+#include <memory>
+
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "ui/widgets.h"
+
+namespace ui {
+
+namespace {
+constexpr int kX1 = 170, kY1 = 150, kX2 = 470, kY2 = 290;
+constexpr int kLineHeight = 22;
+constexpr std::size_t kMostLines = 5;
+}  // namespace
+
+bool showTextBox(std::span<const std::string_view> lines) {
+  gfx::setlinestyle(gfx::kSolidLine, 0, 0);
+  const unsigned size = gfx::imagesize(kX1, kY1, kX2, kY2);
+  std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
+  gfx::getimage(kX1, kY1, kX2, kY2, saved.get());
+
+  drawPanel(kX1, kY1, kX2, kY2, false);
+  drawPanel(kX1 + 2, kY1 + 2, kX2 - 2, kY2 - 2, true);
+  gfx::settextstyle(gfx::kSmallFont, 0, 5);
+  const std::size_t n = std::min(lines.size(), kMostLines);
+  int y = (kY1 + kY2) / 2 - static_cast<int>(n) * kLineHeight / 2;
+  for (std::size_t i = 0; i < n; ++i, y += kLineHeight) {
+    const int w = gfx::textwidth(lines[i]);
+    gfx::outtextxy((kX1 + kX2 - w) / 2, y, lines[i]);
+  }
+
+  bool enter = false;
+  for (;;) {
+    const uint8_t k = platform::readKey();
+    if (k == platform::keys::kEnter || k == platform::keys::kEsc) {
+      enter = k == platform::keys::kEnter;
+      break;
+    }
+    if (k == platform::keys::kExtended) platform::readKey();
+  }
+  gfx::putimage(kX1, kY1, saved.get(), gfx::kCopyPut);
+  return enter;
+}
+
+}  // namespace ui
