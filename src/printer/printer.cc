@@ -11,14 +11,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/printer_file.h"
 #include "printer/pdf_printout.h"
 #include "printer/write_all.h"
+#include "store/i18n.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
 
@@ -28,7 +31,6 @@ namespace printer {
 
 namespace {
 
-constexpr const char* kDefaultPrinterFile = "LPT1.txt";
 constexpr const char* kPdfSetting = "pdf";
 constexpr const char* kPdfDir = "impresiones";  // in the data directory
 constexpr std::size_t kFlushAt = 64 * 1024;
@@ -149,8 +151,15 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
     opened() = std::make_unique<CommandPrinter>(command);
     return;
   }
-  std::string path = setting.empty() ? kDefaultPrinterFile : setting;
-  if (path[0] != '/') path = dataDir + "/" + path;
+  std::string path = setting.empty() ? platform::defaultPrinterFile() : setting;
+  if (platform::isDeviceFileName(path)) {
+    // Opening it would write to the device (a port, the console, nothing).
+    std::fprintf(stderr, "%s\n",
+                 i18n::tr("orvi: the printer file is a device name here; name another file in "
+                          "orvi.conf"));
+    store::runtimeError(EINVAL, "printer");
+  }
+  if (!platform::isAbsolutePath(path)) path = dataDir + "/" + path;
   int fd = store::openShared(path, O_WRONLY | O_APPEND);
   if (fd < 0) store::runtimeError(errno, "printer");
   opened() = std::make_unique<FilePrinter>(fd);

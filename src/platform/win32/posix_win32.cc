@@ -98,6 +98,48 @@ std::string atPath(int dirfd, const char* path) {
   return it->second + "/" + path;
 }
 
+// The files this process opened, by descriptor: Windows does not replace or
+// remove a file while it is open, where POSIX leaves the open descriptor on
+// the old file. Before such a replace, descriptors still on the file (the
+// same handle as when opened) are moved onto NUL, which is what the old
+// file is to them on Linux: gone from the directory.
+struct TrackedFile {
+  HANDLE handle;
+  std::wstring path;
+};
+std::map<int, TrackedFile>& openFiles() {
+  static std::map<int, TrackedFile> files;
+  return files;
+}
+
+std::wstring fullPath(const std::wstring& w) {
+  wchar_t buf[MAX_PATH * 4];
+  DWORD n = GetFullPathNameW(w.c_str(), MAX_PATH * 4, buf, nullptr);
+  if (n == 0 || n >= MAX_PATH * 4) return w;
+  std::wstring p(buf, n);
+  CharUpperBuffW(p.data(), static_cast<DWORD>(p.size()));
+  return p;
+}
+
+void releaseOpenCopies(const std::wstring& target) {
+  std::wstring full = fullPath(target);
+  for (auto it = openFiles().begin(); it != openFiles().end();) {
+    bool same = reinterpret_cast<HANDLE>(_get_osfhandle(it->first)) == it->second.handle;
+    if (same && it->second.path == full) {
+      int nul = _wopen(L"NUL", _O_RDWR | _O_BINARY);
+      if (nul >= 0) {
+        _dup2(nul, it->first);
+        _close(nul);
+      }
+    }
+    if (!same || it->second.path == full) {
+      it = openFiles().erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 // The standard streams carry bytes as they are, as on Linux.
 struct BinaryStreams {
   BinaryStreams() {
@@ -175,7 +217,9 @@ int orvi_open(const char* path, int flags, ...) {
   if (fd < 0) {
     CloseHandle(h);
     errno = EMFILE;
+    return -1;
   }
+  openFiles()[fd] = TrackedFile{h, fullPath(w)};
   return fd;
 }
 
@@ -214,10 +258,20 @@ int fdatasync(int fd) {
 // call returns only when the rename is on the disk.
 int orvi_rename(const char* from, const char* to) {
   std::wstring f = wide(from), t = wide(to);
-  if (MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return 0;
+  releaseOpenCopies(t);
+  DWORD e = 0;
+  // Another program reading the file for a moment (a scanner, an export)
+  // holds the replace back: a few tries over a second.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (MoveFileExW(f.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    e = GetLastError();
+    if (e != ERROR_ACCESS_DENIED && e != ERROR_SHARING_VIOLATION) break;
+    DWORD a = GetFileAttributesW(t.c_str());
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0) break;
+    Sleep(50);
   }
-  DWORD e = GetLastError();
   // A read-only target (a data file the user protected) is replaced as on
   // Linux, where the directory's permission decides.
   if (e == ERROR_ACCESS_DENIED) {
@@ -237,6 +291,7 @@ int orvi_renameat(int fromdir, const char* from, int todir, const char* to) {
 
 int orvi_unlink(const char* path) {
   std::wstring w = wide(path);
+  releaseOpenCopies(w);
   if (DeleteFileW(w.c_str())) return 0;
   DWORD e = GetLastError();
   if (e == ERROR_ACCESS_DENIED) {
