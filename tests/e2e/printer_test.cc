@@ -160,7 +160,7 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
     DataDir text;
     text.write(reg.file, reg.bytes);
     expectRun(text.run(printScript(reg, 1)));
-    const std::string printout = text.read("LPT1.txt");
+    const std::string printout = text.read(e2e::kPrinterFile);
 
     DataDir pdf;
     pdf.write(reg.file, reg.bytes);
@@ -168,7 +168,7 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
     // Two printouts: each its own file, neither overwriting the other.
     const RunResult r = pdf.run(printScript(reg, 2), "2026-12-24");
     expectCleanRun(r);
-    EXPECT_FALSE(fs::exists(pdf.file("LPT1.txt")));
+    EXPECT_FALSE(fs::exists(pdf.file(e2e::kPrinterFile)));
     const std::vector<fs::path> files = pdfsIn(pdf);
     ASSERT_EQ(files.size(), 2u);
     const std::regex name(std::string(reg.name) + "-2026-12-24-[0-9]{6}(-2)?\\.pdf");

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,19 @@ std::map<int, std::string>& directoryFds() {
   return fds;
 }
 
+// The directory fd was opened on; nullptr when fd is not such a descriptor
+// (any more: a closed one's number may have gone to a file since).
+const std::string* directoryOf(int fd) {
+  auto it = directoryFds().find(fd);
+  if (it == directoryFds().end()) return nullptr;
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_CHAR) {
+    directoryFds().erase(it);
+    return nullptr;
+  }
+  return &it->second;
+}
+
 bool isDirectory(const std::wstring& w) {
   DWORD a = GetFileAttributesW(w.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -93,50 +107,51 @@ std::string atPath(int dirfd, const char* path) {
   if (dirfd == AT_FDCWD || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':')) {
     return path;
   }
-  auto it = directoryFds().find(dirfd);
-  if (it == directoryFds().end()) return path;
-  return it->second + "/" + path;
+  const std::string* dir = directoryOf(dirfd);
+  return dir == nullptr ? std::string(path) : *dir + "/" + path;
 }
 
-// The files this process opened, by descriptor: Windows does not replace or
+// The descriptors this process opened on files: Windows does not replace or
 // remove a file while it is open, where POSIX leaves the open descriptor on
-// the old file. Before such a replace, descriptors still on the file (the
-// same handle as when opened) are moved onto NUL, which is what the old
+// the old file. Before such a replace, the descriptors on that very file
+// (same volume and file index) are moved onto NUL, which is what the old
 // file is to them on Linux: gone from the directory.
-struct TrackedFile {
-  HANDLE handle;
-  std::wstring path;
-};
-std::map<int, TrackedFile>& openFiles() {
-  static std::map<int, TrackedFile> files;
-  return files;
+std::set<int>& openFiles() {
+  static std::set<int> fds;
+  return fds;
 }
 
-std::wstring fullPath(const std::wstring& w) {
-  wchar_t buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameW(w.c_str(), MAX_PATH * 4, buf, nullptr);
-  if (n == 0 || n >= MAX_PATH * 4) return w;
-  std::wstring p(buf, n);
-  CharUpperBuffW(p.data(), static_cast<DWORD>(p.size()));
-  return p;
+bool fileIdOf(HANDLE h, BY_HANDLE_FILE_INFORMATION& info) {
+  return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(h, &info);
 }
 
 void releaseOpenCopies(const std::wstring& target) {
-  std::wstring full = fullPath(target);
+  HANDLE t = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (t == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION want;
+  bool known = GetFileInformationByHandle(t, &want);
+  CloseHandle(t);
+  if (!known) return;
   for (auto it = openFiles().begin(); it != openFiles().end();) {
-    bool same = reinterpret_cast<HANDLE>(_get_osfhandle(it->first)) == it->second.handle;
-    if (same && it->second.path == full) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!fileIdOf(reinterpret_cast<HANDLE>(_get_osfhandle(*it)), info)) {
+      it = openFiles().erase(it);
+      continue;
+    }
+    if (info.dwVolumeSerialNumber == want.dwVolumeSerialNumber &&
+        info.nFileIndexHigh == want.nFileIndexHigh && info.nFileIndexLow == want.nFileIndexLow) {
       int nul = _wopen(L"NUL", _O_RDWR | _O_BINARY);
       if (nul >= 0) {
-        _dup2(nul, it->first);
+        _dup2(nul, *it);
         _close(nul);
       }
-    }
-    if (!same || it->second.path == full) {
       it = openFiles().erase(it);
-    } else {
-      ++it;
+      continue;
     }
+    ++it;
   }
 }
 
@@ -219,7 +234,7 @@ int orvi_open(const char* path, int flags, ...) {
     errno = EMFILE;
     return -1;
   }
-  openFiles()[fd] = TrackedFile{h, fullPath(w)};
+  openFiles().insert(fd);
   return fd;
 }
 
@@ -235,7 +250,7 @@ int orvi_openat(int dirfd, const char* path, int flags, ...) {
 }
 
 int orvi_fsync(int fd) {
-  if (directoryFds().count(fd) != 0) return 0;
+  if (directoryOf(fd) != nullptr) return 0;
   HANDLE h = handleOf(fd);
   if (h == INVALID_HANDLE_VALUE) {
     errno = EBADF;
@@ -375,8 +390,7 @@ int orvi_fstatat(int dirfd, const char* path, struct orvi_stat* st, int) {
 }
 
 int orvi_fstat(int fd, struct orvi_stat* st) {
-  auto it = directoryFds().find(fd);
-  if (it != directoryFds().end()) return orvi_stat(it->second.c_str(), st);
+  if (const std::string* dir = directoryOf(fd)) return orvi_stat(dir->c_str(), st);
   HANDLE h = handleOf(fd);
   if (h == INVALID_HANDLE_VALUE) {
     errno = EBADF;
@@ -567,12 +581,12 @@ orvi_DIR* orvi_opendir(const char* path) {
 }
 
 orvi_DIR* orvi_fdopendir(int fd) {
-  auto it = directoryFds().find(fd);
-  if (it == directoryFds().end()) {
+  const std::string* dir = directoryOf(fd);
+  if (dir == nullptr) {
     errno = ENOTDIR;
     return nullptr;
   }
-  orvi_DIR* d = orvi_opendir(it->second.c_str());
+  orvi_DIR* d = orvi_opendir(dir->c_str());
   if (d != nullptr) d->fd = fd;
   return d;
 }
