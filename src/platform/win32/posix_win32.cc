@@ -434,18 +434,31 @@ int orvi_linkat(int, const char*, int, const char*, int) {
   return -1;
 }
 
+// The file's final path, links followed (GetFinalPathNameByHandleW), with
+// '/' separators.
 char* orvi_realpath(const char* path, char* resolved) {
-  wchar_t buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameW(wide(path).c_str(), MAX_PATH * 4, buf, nullptr);
-  if (n == 0 || n >= MAX_PATH * 4) {
+  HANDLE h = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
     fail(GetLastError());
     return nullptr;
   }
-  if (GetFileAttributesW(buf) == INVALID_FILE_ATTRIBUTES) {
-    fail(GetLastError());
+  std::vector<wchar_t> buf(32768);
+  DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  DWORD e = GetLastError();
+  CloseHandle(h);
+  if (n == 0 || n >= buf.size()) {
+    fail(e);
     return nullptr;
   }
-  std::string s = narrow(buf);
+  std::wstring w(buf.data(), n);
+  if (w.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    w = L"\\\\" + w.substr(8);
+  } else if (w.rfind(L"\\\\?\\", 0) == 0) {
+    w = w.substr(4);
+  }
+  std::string s = narrow(w.c_str());
   for (char& c : s) {
     if (c == '\\') c = '/';
   }
