@@ -32,6 +32,7 @@
 #include "platform/sdl_window.h"
 #include "printer/printer.h"
 #include "store/backups.h"
+#include "store/i18n.h"
 #include "store/lock.h"
 #include "store/record_file.h"
 #include "store/runtime_error.h"
@@ -366,6 +367,7 @@ int runProgram(const CommandLine& cl) {
 
 int startCommandLine(int argc, char** argv, CommandLine& cl) {
   store::installOutOfMemoryHandler();
+  i18n::startMessages(platform::findLocaleDir());
   setCommandName(argc > 0 ? argv[0] : nullptr);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;

@@ -2,12 +2,16 @@
 // install prefix.
 #include "platform/program_files.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 
 #ifndef ORVI_LIBEXEC_DIR
 #define ORVI_LIBEXEC_DIR "/usr/local/libexec/orvi"
+#endif
+#ifndef ORVI_LOCALE_DIR
+#define ORVI_LOCALE_DIR "/usr/local/share/locale"
 #endif
 
 namespace platform {
@@ -37,6 +41,21 @@ std::string findProgramFile(const std::string& name) {
     if (::access(p.c_str(), F_OK) == 0) return p;
   }
   return {};
+}
+
+std::string findLocaleDir() {
+  std::vector<std::string> dirs;
+  const std::string exe = executableDir();
+  if (!exe.empty()) {
+    dirs.push_back(exe + "/locale");
+    dirs.push_back(exe + "/" ORVI_LOCALE_DIR_FROM_BIN);
+    dirs.push_back(exe + "/" ORVI_LOCALE_DIR_FROM_LIBEXEC);
+  }
+  for (const std::string& d : dirs) {
+    struct stat st;
+    if (::stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return d;
+  }
+  return ORVI_LOCALE_DIR;
 }
 
 }  // namespace platform

@@ -18,4 +18,10 @@ std::vector<std::string> programFileCandidates(const std::string& name);
 // The first of those that exists; empty when none does.
 std::string findProgramFile(const std::string& name);
 
+// The folder of the command line's message catalogues (LANG/LC_MESSAGES/
+// orvi.mo): the build tree's locale/ beside the executable, then the install
+// prefix's share/locale as seen from bin or from libexec/orvi, then the
+// configured one.
+std::string findLocaleDir();
+
 }  // namespace platform

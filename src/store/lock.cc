@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/i18n.h"
 #include "store/shared_files.h"
 
 namespace store {
@@ -18,13 +19,13 @@ namespace store {
 bool lockDataDir(const std::string& dataDir, std::string& message) {
   struct stat st;
   if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {
-    message = "orvi: the data directory " + dataDir + " does not exist";
+    message = i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir);
     return false;
   }
   std::string path = dataDir + "/" + kLockFileName;
   int fd = openShared(path, O_RDWR);
   if (fd < 0) {
-    message = "orvi: cannot open " + path + ": " + std::strerror(errno);
+    message = i18n::format(i18n::tr("orvi: cannot open %s: %s"), path, std::strerror(errno));
     return false;
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -32,10 +33,10 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) {
-      message =
-          "orvi: the data in " + dataDir + " is in use by another orvi (" + kLockFileName + ")";
+      message = i18n::format(i18n::tr("orvi: the data in %s is in use by another orvi (%s)"),
+                             dataDir, kLockFileName);
     } else {
-      message = "orvi: cannot lock " + path + ": " + std::strerror(err);
+      message = i18n::format(i18n::tr("orvi: cannot lock %s: %s"), path, std::strerror(err));
     }
     return false;
   }

@@ -6,6 +6,9 @@
 set -uo pipefail
 orvi=${1:?usage: help_man_test.sh PATH/TO/orvi PATH/TO/orvi.1}
 page=${2:?usage: help_man_test.sh PATH/TO/orvi PATH/TO/orvi.1}
+# The English texts are the ones compared.
+export LC_ALL=C
+unset LANGUAGE
 fail() {
   echo "help_man_test: FAIL: $*"
   exit 1

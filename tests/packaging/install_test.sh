@@ -46,6 +46,13 @@ printf 'clave1{Enter}{Enter}{Enter}{Down}{Down}{Down}{Down}{Enter}{Right}{Enter}
 ls data/impresiones/tutores-*.pdf >/dev/null 2>&1 || fail "no PDF printout: $(cat err)"
 out=$("$orvi" export tutores --data-dir data 2>err) || fail "orvi export failed: $(cat err)"
 grep -q '^PERA750615KL3,' <<<"$out" || fail "orvi export wrote no tutor: $out"
+# The Spanish messages come from $prefix/share/locale, for orvi (from bin)
+# and for orvi-exchange (from libexec/orvi).
+[ -s "$share/locale/es/LC_MESSAGES/orvi.mo" ] || fail "no $share/locale/es/LC_MESSAGES/orvi.mo"
+es=$(LC_ALL= LANG=C.UTF-8 LANGUAGE=es "$orvi" --headless 2>&1)
+grep -q 'necesita --keys' <<<"$es" || fail "orvi in Spanish: $es"
+es=$(LC_ALL= LANG=C.UTF-8 LANGUAGE=es "$orvi" export tutores --data-dir "$scratch/none" 2>&1)
+grep -q 'no existe' <<<"$es" || fail "orvi-exchange in Spanish: $es"
 # Without them, a PDF printout fails as a printer does, and export says why.
 mv "$libexec" "$scratch/away"
 rm -r data/impresiones

@@ -2,6 +2,14 @@
 // English text.
 #pragma once
 
+#include <clocale>
+
+// The messages' category, which the Windows C library lacks: one nothing
+// else reads.
+#ifndef LC_MESSAGES
+#define LC_MESSAGES LC_MONETARY
+#endif
+
 inline const char* dgettext(const char*, const char* msgid) {
   return msgid;
 }
