@@ -48,4 +48,10 @@ std::string findProgramFile(const std::string& name) {
   return {};
 }
 
+// The Windows build has no catalogues (its messages are the English
+// texts): the folder they would lie in, beside orvi.exe.
+std::string findLocaleDir() {
+  return executableDir() + "/locale";
+}
+
 }  // namespace platform

@@ -155,9 +155,19 @@ void releaseOpenCopies(const std::wstring& target) {
   }
 }
 
-// The standard streams carry bytes as they are, as on Linux.
+// The standard streams carry bytes as they are, as on Linux. Started from
+// the Start menu, Windows made a console for this process alone: it goes, so
+// that only the window shows (and the first password is asked there, as
+// from a desktop on Linux).
 struct BinaryStreams {
   BinaryStreams() {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    GetStartupInfoW(&si);
+    DWORD ids[2];
+    if ((si.dwFlags & STARTF_USESHOWWINDOW) != 0 && GetConsoleProcessList(ids, 2) == 1) {
+      FreeConsole();
+    }
     _setmode(0, _O_BINARY);
     _setmode(1, _O_BINARY);
     _setmode(2, _O_BINARY);
