@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # orvi.exe's window under Wine on Xvfb: it opens, shows the title screen,
 # takes the typed password (the menu bar comes up) and leaves on Esc with
-# exit 0 and the four registers saved.
+# exit 0 and the four registers saved. While it runs, a second orvi.exe on
+# the same data is refused (the LockFileEx lock on orvi.lock).
 # Usage: window_test.sh ORVI.EXE LINUX_ORVI
 set -uo pipefail
 exe=$1 linux=$2
@@ -57,6 +58,9 @@ xdotool key --window "$wid" Return 2>/dev/null || fail "xdotool key failed"
 # The menu bar, with Profesor highlighted.
 wait_pixel 22 70 $blue
 wait_pixel 135 65 $grey
+second=$(wine "$exe" --headless --data-dir "$data" --keys /dev/null 2>&1)
+rc=$?
+[ "$rc" -eq 2 ] && [[ "$second" == *orvi.lock* ]] || fail "a second program ran ($rc): $second"
 xdotool key --window "$wid" Escape 2>/dev/null
 for _ in $(seq 1 100); do kill -0 "$orvi_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$orvi_pid" 2>/dev/null && fail "orvi.exe did not leave"
@@ -67,4 +71,4 @@ orvi_pid=""
 for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
   [ -f "$data/$f" ] || fail "$f missing"
 done
-echo "window_test (Wine): ${w}x${h} window, title, password, menu bar, Esc: ok"
+echo "window_test (Wine): ${w}x${h} window, title, password, menu bar, second program refused, Esc: ok"
