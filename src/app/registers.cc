@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/menus.h"
+#include "store/i18n.h"
 
 namespace app {
 
@@ -38,7 +39,12 @@ Registers::Registers(const std::string& dataDir)
       tutorJournal(journal, kRegTutores, tutorFile, tutores),
       asesorJournal(journal, kRegAsesores, asesorFile, asesores),
       mentorJournal(journal, kRegMentores, mentorFile, mentores),
-      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos) {}
+      alumnoJournal(journal, kRegAlumnos, alumnoFile, alumnos) {
+  tutorJournal.setKeyTakenElsewhere(
+      [this](const TutorRec& t) { return asesores.findRecord(t.key()) != nullptr; });
+  asesorJournal.setKeyTakenElsewhere(
+      [this](const AsesorRec& a) { return tutores.findRecord(a.key()) != nullptr; });
+}
 
 void openRegisters(Registers& r) {
   const bool found = r.journal.open();
@@ -51,9 +57,10 @@ void openRegisters(Registers& r) {
   const std::size_t replayed = r.journal.replay();
   if (r.journal.misfit() != 0) {
     std::fprintf(stderr,
-                 "orvi: change %zu of %s does not fit %s; it and the changes after it were "
-                 "not replayed\n",
-                 replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()));
+                 "orvi: change %zu of %s does not fit %s (%s); it and the changes after it "
+                 "were not replayed\n",
+                 replayed + 1, store::kJournalFileName, fileNameOf(r.journal.misfit()),
+                 i18n::tr(r.journal.misfitReason().c_str()));
   }
   const bool torn = r.journal.endedTorn();
   const bool damaged = r.journal.damaged();

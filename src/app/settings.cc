@@ -12,6 +12,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "store/data_dir.h"
 #include "store/runtime_error.h"
 #include "ui/editors.h"
 
@@ -144,6 +145,12 @@ Settings loadSettings(const std::string& dataDir) {
   return s;
 }
 
+unsigned confModeFor(const std::string& dataDir) {
+  struct stat st;
+  if (::stat(dataDir.c_str(), &st) != 0) return 0600;
+  return store::newFileModeIn(st.st_mode) == 0660 ? 0640 : 0600;
+}
+
 bool saveSettings(const std::string& dataDir, const Settings& settings) {
   std::string text =
       "# ORVI settings. password: Argon2id hashes of the lower-case and\n"
@@ -162,7 +169,14 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
   ::unlink(tmp.c_str());
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0;
+  // Private, or readable by the group that shares the directory (every
+  // member logs in with its hashes); never writable by anyone else.
+  struct stat dirStat;
+  if (::stat(dataDir.c_str(), &dirStat) == 0 &&
+      ::fchown(fd, static_cast<uid_t>(-1), dirStat.st_gid) != 0) {
+    // Not a member of the directory's group: the file keeps the user's.
+  }
+  bool ok = ::fchmod(fd, confModeFor(dataDir)) == 0;
   const char* p = text.data();
   std::size_t left = text.size();
   while (ok && left > 0) {

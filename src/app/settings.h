@@ -29,8 +29,12 @@ Settings loadSettings(const std::string& dataDir);
 // cannot be read (start-up must not mistake it for a first start) or holds
 // a value that cannot be used.
 bool readSettings(const std::string& dataDir, Settings& out, std::string& error);
-// Writes dataDir/orvi.conf with mode 0600 (atomically). False on failure.
+// Writes dataDir/orvi.conf (atomically) with confModeFor(dataDir). False on
+// failure.
 bool saveSettings(const std::string& dataDir, const Settings& settings);
+// orvi.conf's mode: 0600 in a private directory, 0640 in one a group shares
+// (group write or set-group-id on it).
+unsigned confModeFor(const std::string& dataDir);
 
 // Whether a password can be typed in the password field: 1 to 6 letters,
 // digits, blanks or "/".

@@ -288,10 +288,8 @@ int runProgram(const CommandLine& cl) {
     }
   }
 
-  // What the program creates in the data directory is shared like the data
-  // files there; temporary files a killed run left are removed under the lock.
+  // Temporary files a killed run left are removed under the lock.
   const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
-  store::useModeOfDataFiles(cl.dataDir, dataFiles);
   if (!store::lockDataDir(cl.dataDir, message)) {
     say(message);
     return kUsageExit;

@@ -1,6 +1,7 @@
 // orvi export: the register loaded as the program loads it, written in the
 // listing's order (from the newest record along prev) as RFC 4180 CSV in
 // UTF-8, or as an XLSX workbook through libxlsxwriter. Nothing is changed.
+#include <fcntl.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -16,8 +17,10 @@
 #include "exchange/exchange.h"
 #include "exchange/register_table.h"
 #include "platform/cp437.h"
+#include "store/paths.h"
 #include "store/record_file.h"
 #include "store/record_list.h"
+#include "store/shared_files.h"
 
 namespace exchange {
 
@@ -236,6 +239,19 @@ bool copyToStdout(const std::string& path) {
   return std::fflush(stdout) == 0 && ok;
 }
 
+// Opens the output file for writing. One made here is private to the user
+// (0600), or 0660 where its folder is a group's, as files in a data
+// directory are; an existing one keeps its mode. -1 with errno on failure.
+int openOutput(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    store::shareNewFile(fd, store::dirOf(path));
+    return fd;
+  }
+  if (errno != EEXIST) return -1;
+  return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+}
+
 template <typename Info>
 int exportWith(const Info& info, const ExportRequest& req) {
   RecordList<typename Info::Record> list;
@@ -255,6 +271,14 @@ int exportWith(const Info& info, const ExportRequest& req) {
         return 1;
       }
       ::close(fd);
+    } else {
+      // Made with its mode before the workbook library writes it.
+      int fd = openOutput(path);
+      if (fd < 0) {
+        say("orvi: cannot write " + path + ": " + std::strerror(errno));
+        return 1;
+      }
+      ::close(fd);
     }
     lxw_error err = writeXlsx(info, list, path);
     bool ok = err == LXW_NO_ERROR && (!temporary || copyToStdout(path));
@@ -268,7 +292,12 @@ int exportWith(const Info& info, const ExportRequest& req) {
     return 0;
   }
 
-  std::FILE* out = req.outputFile.empty() ? stdout : std::fopen(req.outputFile.c_str(), "wb");
+  std::FILE* out = stdout;
+  if (!req.outputFile.empty()) {
+    int fd = openOutput(req.outputFile);
+    out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (out == nullptr && fd >= 0) ::close(fd);
+  }
   if (out == nullptr) {
     say("orvi: cannot write " + req.outputFile + ": " + std::strerror(errno));
     return 1;

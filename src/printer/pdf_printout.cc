@@ -1,8 +1,9 @@
-// PDF printouts: the paper, the file written beside its final name and
-// renamed into place only when whole, and the layout done by the PDF printer
-// module (pdf_module.cc), loaded at the first printout.
+// PDF printouts: the paper, the file written without a name and linked in
+// under its final name only when whole, and the layout done by the PDF
+// printer module (pdf_module.cc), loaded at the first printout.
 #include "printer/pdf_printout.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -15,11 +16,13 @@
 #include <cstdio>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/program_files.h"
 #include "printer/pdf_module.h"
 #include "printer/write_all.h"
+#include "store/data_dir.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
@@ -79,6 +82,18 @@ int writePdf(int fd, const PdfPrintout& p) {
 
 namespace {
 
+// The printouts' folder, opened on the data directory's descriptor: a link
+// there is refused, named on standard error.
+store::DataDir openFolder(const std::string& dir, bool create) {
+  const store::DataDir parent(store::dirOf(dir));
+  if (!parent.ok()) return store::DataDir(dir);
+  store::DataDir folder = parent.folder(store::baseOf(dir), create);
+  if (!folder.ok() && folder.error() == store::kIsLink) {
+    std::fprintf(stderr, "orvi: %s\n", store::refusalText(dir, folder.error()).c_str());
+  }
+  return folder;
+}
+
 class PdfPrinter : public Printer {
  public:
   PdfPrinter(std::string dir, Clock clock, Paper paper)
@@ -104,49 +119,45 @@ class PdfPrinter : public Printer {
   }
 
  private:
-  // Returns 0 or the error number; on failure leaves no file behind.
+  // Returns 0 or the error number; on failure leaves no file behind. The
+  // PDF is written to a file with no name (or, where the file system has
+  // none, to NAME.pdf.part, which the next start removes) and gets its
+  // name only once whole: no printout cut short is ever found under it.
   int writeFile(std::string& path) {
-    if (::mkdir(dir_.c_str(), 0777) == 0) {
-      int dir = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dir < 0) return errno;
-      store::shareNewFile(dir, store::dirOf(dir_));
-      ::close(dir);
-    } else {
-      struct stat st {};
-      if (errno != EEXIST) return errno;
-      if (::stat(dir_.c_str(), &st) != 0) return errno;
-      if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    const store::DataDir folder = openFolder(dir_, true);
+    if (!folder.ok()) return folder.error();
+    const std::string base = pdfBaseName(printout_.registerName, printout_.time);
+    auto nameOf = [&](int n) {
+      std::string name = base;
+      if (n > 1) name.append("-").append(std::to_string(n));
+      return name.append(".pdf");
+    };
+    std::string part;
+    int fd = folder.unnamedFile();
+    if (fd < 0) {
+      for (int n = 1; fd < 0; ++n) {
+        part = nameOf(n) + ".part";
+        fd = folder.createFile(part, O_WRONLY);
+        if (fd < 0 && errno != EEXIST) return errno;
+      }
     }
-    // The name is taken first, so that no later printout can have it.
-    const std::string base = dir_ + "/" + pdfBaseName(printout_.registerName, printout_.time);
-    for (int n = 1;; ++n) {
-      path = base;
-      if (n > 1) path.append("-").append(std::to_string(n));
-      path.append(".pdf");
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) {
-        ::close(fd);
+    int err = writePdf(fd, printout_);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    // The first free name, taken only now: a link fails on a taken name.
+    for (int n = 1; err == 0; ++n) {
+      const std::string name = nameOf(n);
+      err = part.empty() ? folder.linkIn(fd, name)
+            : ::linkat(folder.fd(), part.c_str(), folder.fd(), name.c_str(), 0) == 0 ? 0
+                                                                                     : errno;
+      if (err == 0) {
+        path = folder.pathOf(name);
         break;
       }
-      if (errno != EEXIST) return errno;
+      if (err == EEXIST) err = 0;
     }
-    const std::string part = path + ".part";
-    int err = 0;
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      err = errno;
-    } else {
-      // Shared like the data files; the rename carries this over to the name.
-      store::shareNewFile(fd, dir_);
-      err = writePdf(fd, printout_);
-      if (err == 0 && ::fsync(fd) != 0) err = errno;
-      if (::close(fd) != 0 && err == 0) err = errno;
-      if (err == 0 && ::rename(part.c_str(), path.c_str()) != 0) err = errno;
-    }
-    if (err != 0) {
-      ::unlink(part.c_str());
-      ::unlink(path.c_str());
-    }
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (!part.empty()) folder.removeFile(part);
+    if (err == 0) err = folder.sync();
     return err;
   }
 
@@ -157,6 +168,29 @@ class PdfPrinter : public Printer {
 };
 
 }  // namespace
+
+int removeUnfinishedPdfs(const std::string& dir) {
+  store::DataDir folder = openFolder(dir, false);
+  if (!folder.ok()) return folder.error() == ENOENT ? 0 : folder.error();
+  int fd = ::dup(folder.fd());
+  DIR* entries = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (entries == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return 0;
+  }
+  std::vector<std::string> stale;
+  const std::string suffix = ".pdf.part";
+  while (dirent* e = ::readdir(entries)) {
+    const std::string name = e->d_name;
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      stale.push_back(name);
+    }
+  }
+  ::closedir(entries);
+  for (const std::string& name : stale) folder.removeFile(name);
+  return 0;
+}
 
 std::unique_ptr<Printer> makePdfPrinter(std::string dir, Clock clock, Paper paper) {
   return std::make_unique<PdfPrinter>(std::move(dir), std::move(clock), paper);

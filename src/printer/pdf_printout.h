@@ -51,4 +51,9 @@ std::string pdfBaseName(std::string_view registerName, const PrintTime& t);
 // on, never overwriting one before it. Names the file on standard error.
 std::unique_ptr<Printer> makePdfPrinter(std::string dir, Clock clock, Paper paper);
 
+// Start-up: removes the NAME.pdf.part files a printout cut short left in
+// `dir` (where unnamed files cannot be had). 0, or the error number when
+// `dir` is a link or not a folder.
+int removeUnfinishedPdfs(const std::string& dir);
+
 }  // namespace printer

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +22,9 @@
 #include "platform/printer_file.h"
 #include "printer/pdf_printout.h"
 #include "printer/write_all.h"
+#include "store/data_dir.h"
 #include "store/i18n.h"
+#include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
 
@@ -140,7 +143,9 @@ PrintTime systemTime() {
 
 void openStream(const std::string& dataDir, const std::string& setting, Clock clock) {
   if (setting == kPdfSetting) {
-    opened() = makePdfPrinter(dataDir + "/" + kPdfDir, std::move(clock), localePaper());
+    const std::string dir = dataDir + "/" + kPdfDir;
+    if (int err = removeUnfinishedPdfs(dir); err != 0) store::runtimeError(err, "printer");
+    opened() = makePdfPrinter(dir, std::move(clock), localePaper());
     return;
   }
   if (!setting.empty() && setting[0] == '|') {
@@ -160,8 +165,24 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
     store::runtimeError(EINVAL, "printer");
   }
   if (!platform::isAbsolutePath(path)) path = dataDir + "/" + path;
-  int fd = store::openShared(path, O_WRONLY | O_APPEND);
-  if (fd < 0) store::runtimeError(errno, "printer");
+  // A file in the data directory itself is the directory's: opened there
+  // without following a link. One the settings name elsewhere is the
+  // user's choice, followed as any path is.
+  const store::DataDir inData(dataDir);
+  const store::DataDir parent(store::dirOf(path));
+  struct stat a, b;
+  const bool inDataDir = inData.ok() && parent.ok() && ::fstat(inData.fd(), &a) == 0 &&
+                         ::fstat(parent.fd(), &b) == 0 && a.st_dev == b.st_dev &&
+                         a.st_ino == b.st_ino;
+  int fd = inDataDir ? parent.openFile(store::baseOf(path), O_WRONLY | O_APPEND, true)
+                     : store::openShared(path, O_WRONLY | O_APPEND);
+  if (fd < 0) {
+    int err = errno;
+    if (err == store::kIsLink || err == store::kNotRegular) {
+      std::fprintf(stderr, "orvi: %s\n", store::refusalText(path, err).c_str());
+    }
+    store::runtimeError(err, "printer");
+  }
   opened() = std::make_unique<FilePrinter>(fd);
 }
 

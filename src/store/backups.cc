@@ -1,7 +1,7 @@
 // Dated backups: a hard link to the old file where the file system allows
 // one (no copying, and the old file is never written again: saves replace,
 // they do not rewrite in place), else a copy; then fsync of the file and the
-// directories it was added to.
+// directories it was added to. Each day folder's manifest says what is ours.
 #include "store/backups.h"
 
 #include <dirent.h>
@@ -11,9 +11,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "store/data_dir.h"
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/shared_files.h"
 
@@ -45,25 +49,19 @@ long daysFromCivil(const Day& d) {
   return era * 146097 + doe - 719468;
 }
 
-// Makes dir inside parent unless it is there; 0 or the error number.
-int makeDir(const std::string& dir, const std::string& parent) {
-  if (::mkdir(dir.c_str(), 0777) != 0) return errno == EEXIST ? 0 : errno;
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    shareNewFile(fd, parent);
-    ::close(fd);
-  }
-  return syncDirectory(parent);
-}
+// Every day folder the program makes or adds to holds this manifest: one
+// line "NAME INODE" per backup it wrote there. Pruning removes only folders
+// with a manifest, and in them only the files it names that are still the
+// very files written; anything else found there stays, and so its folder.
+constexpr const char* kManifest = ".orvi-backup";
+constexpr std::size_t kManifestLimit = 64 * 1024;
 
-// Copies from to a new file to, flushed; 0 or the error number.
-int copyFile(const std::string& from, const std::string& to) {
+// Copies the file at from into folder as `name`, flushed; 0 or the error number.
+int copyInto(const std::string& from, const DataDir& folder, const std::string& name) {
   int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat st;
-  int out = ::fstat(in, &st) == 0
-                ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)
-                : -1;
+  int out = ::fstat(in, &st) == 0 ? folder.createFile(name, O_WRONLY) : -1;
   if (out < 0) {
     int err = errno;
     ::close(in);
@@ -90,35 +88,93 @@ int copyFile(const std::string& from, const std::string& to) {
   if (err == 0 && ::fsync(out) != 0) err = errno;
   if (::close(out) != 0 && err == 0) err = errno;
   ::close(in);
-  if (err != 0) ::unlink(to.c_str());
+  if (err != 0) folder.removeFile(name);
   return err;
 }
 
-// Removes the backups of days more than keepDays before today: the files
-// in each such day's directory, then the directory. Other entries stay.
-void pruneOldDays(const std::string& root, const Day& today, int keepDays) {
-  DIR* dir = ::opendir(root.c_str());
-  if (dir == nullptr) return;
+// Adds the backup `name`, just written in folder, to its manifest.
+int addToManifest(const DataDir& folder, const std::string& name) {
+  struct stat st;
+  if (int err = folder.statEntry(name, st); err != 0) return err;
+  int fd = folder.openFile(kManifest, O_WRONLY | O_APPEND, true);
+  if (fd < 0) return errno;
+  std::string line = name + " " + std::to_string(static_cast<unsigned long long>(st.st_ino)) + "\n";
+  int err = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : EIO;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  ::close(fd);
+  return err;
+}
+
+// The "NAME INODE" lines of a day folder's manifest; false when it has none.
+bool readManifest(const DataDir& folder, std::vector<std::pair<std::string, ino_t>>& out) {
+  int fd = folder.openFile(kManifest, O_RDONLY);
+  if (fd < 0) return false;
+  std::string text;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || text.size() >= kManifestLimit) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;  // a line a crash cut short
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    std::size_t blank = line.rfind(' ');
+    if (blank == std::string::npos || blank == 0) continue;
+    std::string name = line.substr(0, blank);
+    if (name.find('/') != std::string::npos || name == "." || name == "..") continue;
+    char* rest = nullptr;
+    unsigned long long ino = std::strtoull(line.c_str() + blank + 1, &rest, 10);
+    if (rest == nullptr || *rest != '\0') continue;
+    out.emplace_back(name, static_cast<ino_t>(ino));
+  }
+  return true;
+}
+
+// Removes one old day folder the program made: the backups its manifest
+// names that are still those files, the manifest, then the folder if that
+// left it empty.
+void pruneDay(const DataDir& root, const std::string& name) {
+  DataDir day = root.folder(name, false);
+  if (!day.ok()) return;  // a link, or not a folder: not ours
+  std::vector<std::pair<std::string, ino_t>> written;
+  if (!readManifest(day, written)) return;  // not made by the program
+  for (const auto& [file, ino] : written) {
+    struct stat st;
+    if (day.statEntry(file, st) == 0 && S_ISREG(st.st_mode) && st.st_ino == ino) {
+      day.removeFile(file);
+    }
+  }
+  day.removeFile(kManifest);
+  int err = root.removeFolder(name);
+  if (err != 0 && err != ENOTEMPTY && err != EEXIST) {
+    std::fprintf(stderr, "orvi: cannot remove the old backups in %s: %s\n", day.path().c_str(),
+                 std::strerror(err));
+  }
+}
+
+// Removes the backups of days more than keepDays before today.
+void pruneOldDays(const DataDir& root, const Day& today, int keepDays) {
+  int fd = ::dup(root.fd());
+  DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) ::close(fd);
+    return;
+  }
   std::vector<std::string> old;
   while (dirent* e = ::readdir(dir)) {
     Day d;
     if (parseIsoDay(e->d_name, d) && daysFromCivil(today) - daysFromCivil(d) > keepDays) {
-      old.push_back(root + "/" + e->d_name);
+      old.push_back(e->d_name);
     }
   }
   ::closedir(dir);
-  for (const std::string& day : old) {
-    if (DIR* files = ::opendir(day.c_str())) {
-      while (dirent* f = ::readdir(files)) {
-        if (f->d_name[0] != '.') ::unlink((day + "/" + f->d_name).c_str());
-      }
-      ::closedir(files);
-    }
-    if (::rmdir(day.c_str()) != 0) {
-      std::fprintf(stderr, "orvi: cannot remove the old backups in %s: %s\n", day.c_str(),
-                   std::strerror(errno));
-    }
-  }
+  for (const std::string& day : old) pruneDay(root, day);
 }
 
 }  // namespace
@@ -153,26 +209,37 @@ void backUpBeforeSave(const std::string& dataFile, const std::string& oldFile) {
   struct stat st;
   if (::stat(oldFile.c_str(), &st) != 0) return;  // nothing to keep
   Day today = c.today();
-  std::string dataDir = dirOf(dataFile);
-  std::string root = dataDir + "/" + kBackupsDir;
-  std::string day = root + "/" + isoDay(today);
-  std::string copy = day + "/" + baseOf(dataFile);
-  if (::lstat(copy.c_str(), &st) == 0) return;  // today's backup is made
-
-  int err = makeDir(root, dataDir);
-  if (err == 0) err = makeDir(day, root);
+  // The folders are opened on their parents' descriptors, never through a
+  // link: nothing planted in the data directory sends a backup, or a
+  // pruning, elsewhere.
+  DataDir dataDir(dirOf(dataFile));
+  DataDir root = dataDir.folder(kBackupsDir, true);
+  if (!root.ok()) {
+    std::fprintf(stderr, "%s\n",
+                 i18n::format(i18n::tr("orvi: no backup of %s made: %s"), dataFile,
+                              refusalText(root.path(), root.error()))
+                     .c_str());
+    return;
+  }
+  DataDir day = root.folder(isoDay(today), true);
+  const std::string name = baseOf(dataFile);
+  int err = day.ok() ? 0 : day.error();
+  if (err == 0 && day.statEntry(name, st) == 0) err = -1;  // today's backup is made
   if (err == 0) {
-    if (::link(oldFile.c_str(), copy.c_str()) != 0) {
+    if (::linkat(AT_FDCWD, oldFile.c_str(), day.fd(), name.c_str(), 0) != 0) {
       // No hard links here (another file system, or none at all): copy.
       err = (errno == EXDEV || errno == EPERM || errno == EMLINK || errno == ENOTSUP)
-                ? copyFile(oldFile, copy)
+                ? copyInto(oldFile, day, name)
                 : errno;
     }
+    if (err == 0) err = addToManifest(day, name);
+    if (err == 0) err = day.sync();
   }
-  if (err == 0) err = syncDirectory(day);
-  if (err != 0) {
-    std::fprintf(stderr, "orvi: no backup of %s made in %s: %s\n", dataFile.c_str(), day.c_str(),
-                 std::strerror(err));
+  if (err > 0) {
+    std::fprintf(stderr, "%s\n",
+                 i18n::format(i18n::tr("orvi: no backup of %s made: %s"), dataFile,
+                              refusalText(day.path(), err))
+                     .c_str());
   }
   if (c.prunedOn != isoDay(today)) {
     c.prunedOn = isoDay(today);

@@ -1,6 +1,6 @@
 // The change journal on disk: entries appended with pwrite and fdatasync;
 // cut back by writing what is still pending to a new file and renaming it
-// over the journal; read back whole at start-up.
+// over the journal; read back at start-up as a stream, entry by entry.
 #include "store/journal.h"
 
 #include <fcntl.h>
@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "store/crc32c.h"
-#include "store/paths.h"
 #include "store/runtime_error.h"
-#include "store/shared_files.h"
 
 namespace store {
 
@@ -45,12 +45,19 @@ uint64_t get64(const char* p) {
 }  // namespace
 
 Journal::Journal(std::string dataDir)
-    : dir_(std::move(dataDir)),
-      path_(dir_ + "/" + kJournalFileName),
-      tmpPath_(dir_ + "/." + kJournalFileName + ".new") {}
+    : dir_(std::move(dataDir)), path_(dir_ + "/" + kJournalFileName), dataDir_(dir_) {}
+
+namespace {
+const std::string kNewJournalName = std::string(".") + kJournalFileName + ".new";
+}  // namespace
 
 Journal::~Journal() {
   if (fd_ >= 0) ::close(fd_);
+  closeFound();
+}
+
+void Journal::closeFound() {
+  if (foundFd_ >= 0) ::close(std::exchange(foundFd_, -1));
 }
 
 void Journal::addRegister(uint8_t n, std::string dataFile, std::size_t recordSize,
@@ -106,38 +113,72 @@ std::string Journal::header() const {
 // --- Start-up -----------------------------------------------------------
 
 bool Journal::open() {
-  ::unlink(tmpPath_.c_str());  // a rewrite a crash cut short; the journal is whole
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (!dataDir_.ok()) fail(dataDir_.error());
+  dataDir_.removeFile(kNewJournalName);  // a rewrite a crash cut short; the journal is whole
+  // Not through a link, and never waiting on a FIFO: only a regular file
+  // can be a journal this program wrote.
+  int fd = dataDir_.openFile(kJournalFileName, O_RDONLY);
   if (fd < 0) {
     if (errno == ENOENT) return false;
-    fail(errno);
+    int err = errno;
+    std::fprintf(stderr, "orvi: %s\n", refusalText(path_, err).c_str());
+    fail(err);
   }
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      fail(err);
-    }
-    if (n == 0) break;
-    found_.append(buf, static_cast<std::size_t>(n));
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    fail(err);
   }
-  ::close(fd);
+  foundFd_ = fd;
+  foundSize_ = static_cast<uint64_t>(st.st_size);
   foundJournal_ = true;
   parseFound();
   return true;
 }
 
+bool Journal::readEntry(uint64_t at, JournalEntry& e) {
+  std::size_t largest = 0;
+  for (const Register& r : regs_) largest = std::max(largest, r.recordSize);
+  const uint64_t left = foundSize_ - at;
+  if (left < kEntryOverhead) return false;
+  char head[4];
+  if (::pread(foundFd_, head, 4, static_cast<off_t>(at)) != 4) return false;
+  const uint32_t length = get32(head);
+  // No entry is longer than the largest record: what claims more is not read.
+  if (length < kEntryOverhead || length > left || length > kEntryOverhead + largest) return false;
+  entryBytes_.resize(length);
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n =
+        ::pread(foundFd_, entryBytes_.data() + got, length - got, static_cast<off_t>(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<std::size_t>(n);
+  }
+  const char* p = entryBytes_.data();
+  const uint8_t op = static_cast<uint8_t>(p[4]);
+  const uint8_t n = static_cast<uint8_t>(p[5]);
+  const std::size_t recordBytes = length - kEntryOverhead;
+  const bool fits = n >= 1 && n <= kRegisters && regs_[n - 1].known && p[6] == 0 && p[7] == 0 &&
+                    op >= 1 && op <= 4 && recordBytes == (op == 4 ? 0 : regs_[n - 1].recordSize) &&
+                    get32(p + length - 4) == crc32c(p, length - 4);
+  if (!fits) return false;
+  e = JournalEntry{static_cast<JournalOp>(op), n, get64(p + 8),
+                   std::string_view(p + 16, recordBytes)};
+  return true;
+}
+
 void Journal::parseFound() {
-  const std::string& b = found_;
-  bool headerOk = b.size() >= kHeaderBytes && std::memcmp(b.data(), kMagic, sizeof kMagic) == 0 &&
-                  get32(b.data() + kHeaderBytes - 4) == crc32c(b.data(), kHeaderBytes - 4);
+  char h[kHeaderBytes];
+  bool headerOk = foundSize_ >= kHeaderBytes &&
+                  ::pread(foundFd_, h, kHeaderBytes, 0) == static_cast<ssize_t>(kHeaderBytes) &&
+                  std::memcmp(h, kMagic, sizeof kMagic) == 0 &&
+                  get32(h + kHeaderBytes - 4) == crc32c(h, kHeaderBytes - 4);
   FileIdentity base[kRegisters];
   bool reversed[kRegisters] = {};
   for (int i = 0; headerOk && i < kRegisters; ++i) {
-    const char* p = b.data() + sizeof kMagic + i * kRegisterBytes;
+    const char* p = h + sizeof kMagic + i * kRegisterBytes;
     if (get32(p) != regs_[i].recordSize) headerOk = false;
     reversed[i] = (get32(p + 4) & kReversedFlag) != 0;
     base[i] = FileIdentity{get64(p + 8), get64(p + 16), get64(p + 24)};
@@ -148,42 +189,26 @@ void Journal::parseFound() {
   }
 
   // Whole entries up to the first that does not hold together.
-  std::vector<JournalEntry> entries;
   bool savingSeen[kRegisters] = {};
-  std::size_t at = kHeaderBytes;
-  while (at < b.size()) {
-    const char* p = b.data() + at;
-    std::size_t left = b.size() - at;
-    uint32_t length = left >= 4 ? get32(p) : 0;
-    bool whole = left >= kEntryOverhead && length >= kEntryOverhead && length <= left;
-    uint8_t op = whole ? static_cast<uint8_t>(p[4]) : 0;
-    uint8_t n = whole ? static_cast<uint8_t>(p[5]) : 0;
-    std::size_t recordBytes = length - kEntryOverhead;
-    bool fits = whole && n >= 1 && n <= kRegisters && regs_[n - 1].known && p[6] == 0 &&
-                p[7] == 0 && op >= 1 && op <= 4 &&
-                recordBytes == (op == 4 ? 0 : regs_[n - 1].recordSize) &&
-                get32(p + length - 4) == crc32c(p, length - 4);
-    if (!fits) {
+  uint64_t at = kHeaderBytes;
+  JournalEntry e{};
+  while (at < foundSize_) {
+    if (!readEntry(at, e)) {
       // A crash while the last entry was written leaves part of one entry;
       // more than that after a bad entry is damage.
       std::size_t largest = 0;
       for (const Register& r : regs_) largest = std::max(largest, r.recordSize);
-      if (left <= kEntryOverhead + largest) {
+      if (foundSize_ - at <= kEntryOverhead + largest) {
         torn_ = true;
       } else {
         damaged_ = true;
       }
       break;
     }
-    JournalEntry e{static_cast<JournalOp>(op), n, get64(p + 8),
-                   std::string_view(p + 16, recordBytes)};
-    if (e.op == JournalOp::kSaving) {
-      savingSeen[n - 1] = true;
-    } else {
-      entries.push_back(e);
-    }
-    at += length;
+    if (e.op == JournalOp::kSaving) savingSeen[e.reg - 1] = true;
+    at += kEntryOverhead + e.record.size();
   }
+  foundEnd_ = at;
 
   for (int i = 0; i < kRegisters; ++i) {
     Register& r = regs_[i];
@@ -201,9 +226,6 @@ void Journal::parseFound() {
     }
     r.reversed = how.reversed;
   }
-  for (const JournalEntry& e : entries) {
-    if (reg(e.reg).recovery.replay) toReplay_.push_back(e);
-  }
 }
 
 RegisterRecovery Journal::recoveryOf(uint8_t n) const {
@@ -211,11 +233,21 @@ RegisterRecovery Journal::recoveryOf(uint8_t n) const {
 }
 
 std::size_t Journal::replay() {
+  if (foundFd_ < 0) return 0;
   replaying_ = true;
   std::size_t done = 0;
-  for (const JournalEntry& e : toReplay_) {
-    if (!reg(e.reg).replayer->replay(e)) {
+  JournalEntry e{};
+  for (uint64_t at = kHeaderBytes; at < foundEnd_; at += kEntryOverhead + e.record.size()) {
+    if (!readEntry(at, e)) {
+      // The file changed under the start: what follows is not replayed.
+      misfit_ = 1;
+      misfitReason_ = "the journal changed while it was read";
+      break;
+    }
+    if (e.op == JournalOp::kSaving || !reg(e.reg).recovery.replay) continue;
+    if (const char* why = reg(e.reg).replayer->replay(e); why != nullptr) {
       misfit_ = e.reg;
+      misfitReason_ = why;
       break;
     }
     ++done;
@@ -229,26 +261,38 @@ bool Journal::endReplay() {
   bool leftOut = damaged_ || misfit_ != 0;
   for (const Register& r : regs_) leftOut = leftOut || r.recovery.foreign;
   if (leftOut) keepCopy();
+  closeFound();
   rewrite();
-  toReplay_.clear();
-  found_.clear();
   return leftOut;
 }
 
 void Journal::keepCopy() {
-  std::string copy = dir_ + "/" + kUnreplayedFileName;
-  int fd = openShared(copy, O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) fail(errno);
-  std::size_t done = 0;
-  while (done < found_.size()) {
-    ssize_t n = ::write(fd, found_.data() + done, found_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = n < 0 ? errno : kShortWrite;
-      ::close(fd);
-      fail(err);
+  // An existing copy is replaced; a link or a FIFO of that name is refused.
+  int fd = dataDir_.openFile(kUnreplayedFileName, O_WRONLY | O_TRUNC, true);
+  if (fd < 0) {
+    int err = errno;
+    std::fprintf(stderr, "orvi: %s\n", refusalText(dir_ + "/" + kUnreplayedFileName, err).c_str());
+    fail(err);
+  }
+  std::vector<char> buf(1 << 16);
+  for (uint64_t at = 0; at < foundSize_;) {
+    ssize_t got = ::pread(foundFd_, buf.data(),
+                          static_cast<std::size_t>(std::min<uint64_t>(buf.size(), foundSize_ - at)),
+                          static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the journal is shorter now: what there was is kept
+    std::size_t done = 0;
+    while (done < static_cast<std::size_t>(got)) {
+      ssize_t n = ::write(fd, buf.data() + done, static_cast<std::size_t>(got) - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        int err = n < 0 ? errno : kShortWrite;
+        ::close(fd);
+        fail(err);
+      }
+      done += static_cast<std::size_t>(n);
     }
-    done += static_cast<std::size_t>(n);
+    at += static_cast<uint64_t>(got);
   }
   if (::fsync(fd) != 0) {
     int err = errno;
@@ -328,8 +372,10 @@ void Journal::rewrite() {
 }
 
 void Journal::writeFile(std::string_view more) {
-  // Shared as the data files are: another member's run must replay it.
-  int fd = openShared(tmpPath_, O_RDWR | O_TRUNC | O_CLOEXEC);
+  // Made anew, never through a link; shared as the directory is: another
+  // member's run must replay it.
+  if (int err = dataDir_.removeFile(kNewJournalName); err != 0) fail(err);
+  int fd = dataDir_.createFile(kNewJournalName, O_RDWR);
   if (fd < 0) fail(errno);
   std::swap(fd, fd_);
   end_ = 0;
@@ -337,7 +383,7 @@ void Journal::writeFile(std::string_view more) {
   for (const Register& r : regs_) bytes += r.pending;
   bytes += more;
   appendDurably(bytes);
-  if (::rename(tmpPath_.c_str(), path_.c_str()) != 0) fail(errno);
+  if (int err = dataDir_.rename(kNewJournalName, kJournalFileName); err != 0) fail(err);
   if (fd >= 0) ::close(fd);  // the journal just replaced
   syncDirectory();
 }
@@ -345,15 +391,12 @@ void Journal::writeFile(std::string_view more) {
 void Journal::removeFile() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   end_ = 0;
-  if (::unlink(path_.c_str()) != 0) {
-    if (errno == ENOENT) return;
-    fail(errno);
-  }
+  if (int err = dataDir_.removeFile(kJournalFileName); err != 0) fail(err);
   syncDirectory();
 }
 
 void Journal::syncDirectory() {
-  if (int err = store::syncDirectory(dir_); err != 0) fail(err);
+  if (int err = dataDir_.sync(); err != 0) fail(err);
 }
 
 }  // namespace store

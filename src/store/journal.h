@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "store/data_dir.h"
 
 namespace store {
 
@@ -55,10 +56,11 @@ struct RegisterRecovery {
 };
 
 // A register's side of replaying: carries out one journaled change of its
-// register, or says it does not fit the list.
+// register, checked as the screens check it, or says why it does not fit.
 class JournalReplayer {
  public:
-  virtual bool replay(const JournalEntry& e) = 0;
+  // nullptr when done; otherwise (nothing done) the reason, in English.
+  virtual const char* replay(const JournalEntry& e) = 0;
 
  protected:
   ~JournalReplayer() = default;
@@ -96,8 +98,10 @@ class Journal {
   // again). Stops at the first that does not fit. Returns how many were
   // replayed.
   std::size_t replay();
-  // After replay(): the register of the entry that did not fit, or 0.
+  // After replay(): the register of the entry that did not fit, or 0, and
+  // why it did not (English, for the messages of start-up).
   uint8_t misfit() const { return misfit_; }
+  const std::string& misfitReason() const { return misfitReason_; }
   // Start-up, after replaying: the journal on disk now holds exactly the
   // replayed changes (or is removed when it would say nothing). When anything
   // found was left out (damage, a foreign file, an entry that did not fit),
@@ -151,12 +155,18 @@ class Journal {
   void appendDurably(std::string_view bytes);
   void syncDirectory();
   void parseFound();
+  // Reads the found journal's entry at `at` into entry_ (a view into
+  // entryBytes_); false when it is not whole and sound.
+  bool readEntry(uint64_t at, JournalEntry& e);
   void keepCopy();
+  void closeFound();
   [[noreturn]] void fail(int err);
 
   std::string dir_;
   std::string path_;
-  std::string tmpPath_;
+  // The data directory, by descriptor: the journal and its copies are its
+  // entries, never followed through a link.
+  DataDir dataDir_;
   Register regs_[kRegisters];
   int fd_ = -1;
   off_t end_ = 0;  // where the next entry goes
@@ -166,8 +176,13 @@ class Journal {
   bool torn_ = false;
   bool damaged_ = false;
   uint8_t misfit_ = 0;
-  std::string found_;  // the bytes of the journal found at start-up
-  std::vector<JournalEntry> toReplay_;
+  std::string misfitReason_;
+  // The journal found at start-up, read as a stream (its length bounds no
+  // memory): its descriptor, size and the end of its whole entries.
+  int foundFd_ = -1;
+  uint64_t foundSize_ = 0;
+  uint64_t foundEnd_ = 0;
+  std::string entryBytes_;
 };
 
 }  // namespace store

@@ -1,4 +1,5 @@
-// The data directory lock: flock on orvi.lock, never blocking. The
+// The data directory lock: flock on orvi.lock, never blocking, the file
+// opened in the directory without following a link. The
 // descriptor stays open (close-on-exec) so the lock lasts as long as the
 // process; the system drops it when the process ends, however it ends.
 #include "store/lock.h"
@@ -11,8 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "store/data_dir.h"
 #include "store/i18n.h"
-#include "store/shared_files.h"
 
 namespace store {
 
@@ -23,9 +24,14 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     return false;
   }
   std::string path = dataDir + "/" + kLockFileName;
-  int fd = openShared(path, O_RDWR);
+  // Never through a link, never a FIFO: the lock file is the directory's own.
+  DataDir dir(dataDir);
+  int fd = dir.ok() ? dir.openFile(kLockFileName, O_RDWR, true) : (errno = dir.error(), -1);
   if (fd < 0) {
-    message = i18n::format(i18n::tr("orvi: cannot open %s: %s"), path, std::strerror(errno));
+    int err = errno;
+    message = err == kIsLink || err == kNotRegular
+                  ? "orvi: " + refusalText(path, err)
+                  : i18n::format(i18n::tr("orvi: cannot open %s: %s"), path, std::strerror(err));
     return false;
   }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -104,7 +104,7 @@ bool RecordFile::open() {
 
 void RecordFile::create() {
   // O_EXCL: this never empties a file that appeared meanwhile.
-  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) fail(errno, "create");
   shareNewFile(fd, dirOf(path_));
   fd_ = fd;
@@ -174,7 +174,7 @@ int RecordFile::beginReplace(std::string& tmpPath) {
     tmpPath = tempNameFor(target_);
     // One left by an earlier crash of this same process id is ours to
     // reuse, hence O_TRUNC.
-    fd = ::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    fd = ::open(tmpPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) fail(errno, "saveFile");
   }
   // The new file keeps the owner, group and permissions of the one it

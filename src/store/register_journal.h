@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/journal.h"
@@ -70,31 +72,43 @@ class RegisterJournal final : public ListObserver<Rec>, public JournalReplayer {
     list_.setObserver(this);
   }
 
-  // Carries out one journaled change of this register as a screen does;
-  // false (and nothing done) when it does not fit the list.
-  bool replay(const JournalEntry& e) override {
-    if (e.record.size() != sizeof(Rec)) return false;
+  // A record whose key another register holds cannot be added here (a
+  // teacher is a tutor or an advisor, never both): the screens refuse it.
+  void setKeyTakenElsewhere(std::function<bool(const Rec&)> taken) {
+    keyTakenElsewhere_ = std::move(taken);
+  }
+
+  // Carries out one journaled change of this register as a screen does,
+  // checked as the screens check it: an added key is new (in this register
+  // and, for teachers, in the other), a change keeps its record's key, the
+  // position is the list's. Otherwise nothing is done and the reason given.
+  const char* replay(const JournalEntry& e) override {
+    if (e.record.size() != sizeof(Rec)) return "its record is not of this register";
     Rec rec;
     std::memcpy(static_cast<void*>(&rec), e.record.data(), sizeof(Rec));
     if (e.op == JournalOp::kAppend) {
-      if (e.position != index_.size()) return false;
+      if (e.position != index_.size()) return "it adds a record at a position the list has not";
+      if (list_.findRecord(rec.key()) != nullptr) return "it adds a key the register holds";
+      if (keyTakenElsewhere_ && keyTakenElsewhere_(rec)) {
+        return "it adds a teacher the other teachers' register holds";
+      }
       list_.appendRecord(rec);
-      return true;
+      return nullptr;
     }
-    if (e.position >= index_.size()) return false;
+    if (e.position >= index_.size()) return "it names a position the list has not";
     ensureIndex();
     Rec* r = const_cast<Rec*>(static_cast<const Rec*>(index_.at(e.position)));
     if (e.op == JournalOp::kUnlink) {
-      if (bytesOf(*r) != e.record) return false;
+      if (bytesOf(*r) != e.record) return "it deletes a record that is not the one stored there";
       list_.unlinkRecord(r);
-      return true;
+      return nullptr;
     }
     if (e.op == JournalOp::kModify && r->key() == rec.key()) {
       ChangeGuard guard(list_, *r);
       *r = rec;
-      return true;
+      return nullptr;
     }
-    return false;
+    return "it changes the key of a stored record";
   }
 
  private:
@@ -135,6 +149,7 @@ class RegisterJournal final : public ListObserver<Rec>, public JournalReplayer {
   RecordFile& file_;
   RecordList<Rec>& list_;
   PositionIndex index_;
+  std::function<bool(const Rec&)> keyTakenElsewhere_;
   char bytes_[sizeof(Rec)];
 };
 

@@ -7,18 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 
+#include "store/data_dir.h"
 #include "store/paths.h"
 
 namespace store {
 
 namespace {
-
-std::optional<mode_t>& newFileMode() {
-  static std::optional<mode_t> mode;
-  return mode;
-}
 
 // A step the system may refuse; the file is then left as it was created.
 void tryStep(int result) {
@@ -27,36 +22,24 @@ void tryStep(int result) {
 
 }  // namespace
 
-void useModeOfDataFiles(const std::string& dataDir, std::initializer_list<const char*> names) {
-  newFileMode().reset();
-  for (const char* name : names) {
-    struct stat st;
-    if (::stat((dataDir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      newFileMode() = st.st_mode & 0777;
-      return;
-    }
-  }
-}
-
 void shareNewFile(int fd, const std::string& dir) {
   struct stat st;
-  if (::stat(dir.c_str(), &st) == 0) {
-    // Refused (EPERM) when the user is not in the directory's group.
-    tryStep(::fchown(fd, static_cast<uid_t>(-1), st.st_gid));
-  }
+  if (::stat(dir.c_str(), &st) != 0) return;
+  // Refused (EPERM) when the user is not in the directory's group.
+  tryStep(::fchown(fd, static_cast<uid_t>(-1), st.st_gid));
   // After the chown, which may clear set-id bits; exact, not less the umask.
-  if (!newFileMode()) return;
-  mode_t mode = *newFileMode();
+  mode_t mode = newFileModeIn(st.st_mode);
   struct stat self;
-  // A directory may be entered by whoever may read it.
-  if (::fstat(fd, &self) == 0 && S_ISDIR(self.st_mode)) mode |= (mode & 0444) >> 2;
+  if (::fstat(fd, &self) == 0 && S_ISDIR(self.st_mode)) {
+    mode |= ((mode & 0444) >> 2) | (self.st_mode & S_ISGID);
+  }
   tryStep(::fchmod(fd, mode));
 }
 
 int openShared(const std::string& path, int flags) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd >= 0 || errno != ENOENT) return fd;
-  fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
     shareNewFile(fd, dirOf(path));
     return fd;
@@ -64,7 +47,7 @@ int openShared(const std::string& path, int flags) {
   if (errno != EEXIST) return -1;
   // Made meanwhile by another process, or a link to a file not there yet:
   // opened as any file is.
-  return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0666);
+  return ::open(path.c_str(), flags | O_CREAT | O_CLOEXEC, 0600);
 }
 
 void keepOwnership(int fd, const struct stat& old) {

@@ -48,8 +48,9 @@ TEST(Backups, FirstSaveOfEachDayKeepsTheOldFiles) {
   d.write("tutor.dat", records(88, {"TUTOR"}));
   ASSERT_EQ(d.run("{quit}", "2002-03-05").exitCode, 0);
   fs::path day = d.file("backups/2002-03-05");
-  EXPECT_EQ(entries(day),
-            (std::vector<std::string>{"alumnos.dat", "asesor.dat", "mentor.dat", "tutor.dat"}));
+  // Beside the backups, the manifest of what the program wrote there.
+  EXPECT_EQ(entries(day), (std::vector<std::string>{".orvi-backup", "alumnos.dat", "asesor.dat",
+                                                    "mentor.dat", "tutor.dat"}));
   EXPECT_EQ(e2e::readFile(day / "alumnos.dat"), before);
   EXPECT_EQ(e2e::readFile(day / "tutor.dat"), records(88, {"TUTOR"}));
   const std::string saved = d.read("alumnos.dat");
@@ -87,11 +88,18 @@ TEST(Backups, DaysOlderThanTheSettingAreRemoved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting + " " + c.today);
     DataDir d;
-    if (!c.setting.empty()) addSetting(d, c.setting);
+    // The day folders are the program's own, made by runs on those days;
+    // "notes" is the user's.
+    const std::string conf = d.read("orvi.conf");
+    addSetting(d, "backups = 5000");
     for (const std::string& day : made) {
-      fs::create_directories(d.file("backups/" + day));
-      d.write("backups/" + day + "/alumnos.dat", "old");
+      if (day == "notes") continue;
+      d.write("alumnos.dat", records(364, {"2002001"}));
+      ASSERT_EQ(d.run("{quit}", day).exitCode, 0);
     }
+    fs::create_directories(d.file("backups/notes"));
+    d.write("backups/notes/alumnos.dat", "old");
+    d.write("orvi.conf", conf + (c.setting.empty() ? "" : c.setting + "\n"));
     e2e::RunResult r = d.run("{quit}", c.today);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(entries(d.file("backups")), c.left);

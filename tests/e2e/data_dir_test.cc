@@ -51,9 +51,9 @@ TEST(DataDir, DataFileThatIsALinkIsSavedThroughIt) {
   EXPECT_EQ(e2e::readFile(target), studentRecord("2002002") + studentRecord("2002001"));
 }
 
-// A directory a group shares, its files 0664: a run by another member
-// leaves them the group's, and what it creates the group's and 0664 too,
-// whatever its umask.
+// A directory a group shares (set-group-id, group write), its file 0664: a
+// run by another member with umask 077 leaves that file the group's and
+// 0664, and makes what it creates the group's, 0660 (folders 2770).
 TEST(DataDir, SharedDirectoryKeepsItsGroupAndMode) {
   DataDir d;
   d.write("alumnos.dat", studentRecord("2002001"));
@@ -61,6 +61,7 @@ TEST(DataDir, SharedDirectoryKeepsItsGroupAndMode) {
       chown(d.file("alumnos.dat").c_str(), 4243, 4242) != 0) {
     GTEST_SKIP() << "cannot give files away here";
   }
+  chmod(d.data().c_str(), 02770);
   chmod(d.file("alumnos.dat").c_str(), 0664);
   e2e::writeFile(d.root() / "keys.txt", "{quit}");
   e2e::RunResult r =
@@ -73,14 +74,14 @@ TEST(DataDir, SharedDirectoryKeepsItsGroupAndMode) {
     struct stat st;
     ASSERT_EQ(stat(d.file(name).c_str(), &st), 0) << name;
     EXPECT_EQ(st.st_gid, 4242u) << name;
-    EXPECT_EQ(st.st_mode & 07777, 0664u) << name;
+    EXPECT_EQ(st.st_mode & 07777, name == "alumnos.dat" ? 0664u : 0660u) << name;
   }
   struct stat st;
   ASSERT_EQ(stat(d.file("alumnos.dat").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4243u);  // root, running it, gives the file back
   ASSERT_EQ(stat(d.file("backups").c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, 4242u);
-  EXPECT_EQ(st.st_mode & 07777, 0775u);
+  EXPECT_EQ(st.st_mode & 07777, 02770u);
 }
 
 }  // namespace

@@ -223,8 +223,9 @@ TEST(PrinterE2E, LetterPaperWhereTheLocaleSaysSo) {
   EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
-// A directory a group shares, its files 0664: printouts made by a run with
-// umask 077 are the group's and 0664, their folder the group's and 0775.
+// A directory a group shares (set-group-id, group write): printouts made by
+// a run with umask 077 are the group's and 0660, their folder the group's
+// and 2770.
 TEST(PrinterE2E, PdfPrintoutsAreSharedLikeTheDataFiles) {
   const Register& reg = registers()[0];
   DataDir dir;
@@ -233,7 +234,7 @@ TEST(PrinterE2E, PdfPrintoutsAreSharedLikeTheDataFiles) {
   if (chown(dir.data().c_str(), static_cast<uid_t>(-1), 4242) != 0) {
     GTEST_SKIP() << "cannot give files away here";
   }
-  chmod(dir.file(reg.file).c_str(), 0664);
+  chmod(dir.data().c_str(), 02770);
   writeFile(dir.root() / "keys.txt", printScript(reg, 1));
   const RunResult r =
       runCommand("umask 077; " + std::string(ORVI_BINARY) + " --headless --data-dir " +
@@ -245,10 +246,10 @@ TEST(PrinterE2E, PdfPrintoutsAreSharedLikeTheDataFiles) {
   struct stat st;
   ASSERT_EQ(stat(files[0].c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, 4242u);
-  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
   ASSERT_EQ(stat(dir.file("impresiones").c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, 4242u);
-  EXPECT_EQ(st.st_mode & 07777, 0775u);
+  EXPECT_EQ(st.st_mode & 07777, 02770u);
 }
 
 TEST(PrinterE2E, AMissingFontEndsTheRunAsAPrinterFailureAndKeepsTheData) {

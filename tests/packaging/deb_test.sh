@@ -32,9 +32,11 @@ done
 grep -q '^./usr/share/metainfo/.*\.metainfo\.xml$' <<<"$files" || fail "the package lacks its metainfo"
 
 # lintian keeps caches in TMPDIR: the scratch directory, which goes.
-TMPDIR=$scratch lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1
+TMPDIR=$scratch lintian --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1
 rc=$?
 out=$(grep -v 'running with root privileges' "$scratch/lintian.log")
 grep -q '^E:' <<<"$out" && fail "lintian: $out"
+# Built with the distribution's hardening flags: no note of any kind on it.
+grep -q 'hardening-' <<<"$out" && fail "lintian on hardening: $(grep 'hardening-' <<<"$out")"
 [ "$rc" -eq 0 ] || fail "lintian ended with $rc: $out"
 echo "deb_test: PASS${out:+ (lintian: $(grep -c . <<<"$out") warnings)}"

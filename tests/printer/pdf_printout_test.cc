@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,26 +151,72 @@ TEST(PdfFailure, AFullDiskIsReported) {
 }
 
 TEST_F(PdfPrintoutTest, AFileThatCannotBeWrittenIsARuntimeErrorAndLeavesNoFile) {
-  // What stands in the way: a file, or a directory where a file must go.
+  // What stands in the way: a file, or a link to a folder elsewhere, where
+  // the printouts' folder must go.
   struct Case {
     const char* name;
-    const char* path;
-    bool directory;
+    bool link;
     int code;
+    const char* said;  // the line before the report
   };
-  for (const Case& c : {Case{"folder is a file", "impresiones", false, ENOTDIR},
-                        Case{"half-written file cannot be made",
-                             "impresiones/alumnos-2026-12-24-103005.pdf.part", true, EISDIR}}) {
+  const fs::path elsewhere = dir_ / "elsewhere";
+  for (const Case& c : {Case{"folder is a file", false, ENOTDIR, ""},
+                        Case{"folder is a link", true, ELOOP, "symbolic link"}}) {
     SCOPED_TRACE(c.name);
-    if (c.directory) {
-      fs::create_directories(dir_ / c.path);
+    fs::create_directories(elsewhere);
+    if (c.link) {
+      fs::create_directory_symlink(elsewhere, dir_ / "impresiones");
     } else {
-      std::ofstream(dir_ / c.path) << "a file";
+      std::ofstream(dir_ / "impresiones") << "a file";
     }
-    EXPECT_EXIT(print({"uno"}), ::testing::ExitedWithCode(c.code),
-                "^Runtime error " + std::to_string(c.code) + " at printer\\.\n$");
-    // The name taken for the printout is given back.
+    EXPECT_EXIT(
+        print({"uno"}), ::testing::ExitedWithCode(c.code),
+        std::string(*c.said != '\0' ? "impresiones: .*" + std::string(c.said) + ".*\n" : "^") +
+            "Runtime error " + std::to_string(c.code) + " at printer\\.\n$");
     EXPECT_FALSE(fs::exists(pdf("alumnos-2026-12-24-103005.pdf")));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove(dir_ / "impresiones");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A printout killed while it is written leaves no file under a PDF's name
+// (whatever it leaves has no name, or ends in .part and goes at the next
+// start); the one after it is whole.
+TEST_F(PdfPrintoutTest, AKilledPrintoutLeavesNoPdfAndTheNextStartClearsWhatItLeft) {
+  const std::vector<std::string> lines = records(3000);
+  for (int delayMs : {0, 20, 60, 150}) {
+    SCOPED_TRACE(delayMs);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      print(lines);
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (fs::exists(dir_ / "impresiones")) {
+      for (const auto& e : fs::directory_iterator(dir_ / "impresiones")) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0) {
+          // Only a printout that finished before the kill has a name.
+          EXPECT_TRUE(WIFEXITED(status)) << name << " left by a killed printout";
+          EXPECT_FALSE(pagesOf(e.path()).empty()) << name;
+        }
+      }
+    }
+    // What a file system without unnamed files would have left.
+    fs::create_directories(dir_ / "impresiones");
+    std::ofstream(dir_ / "impresiones" / "alumnos-2026-12-24-103005.pdf.part") << "%PDF-1.5 cut";
+    std::ofstream(dir_ / "impresiones" / "notas.txt") << "the user's";
+    ASSERT_EQ(printer::removeUnfinishedPdfs((dir_ / "impresiones").string()), 0);
+    EXPECT_FALSE(fs::exists(dir_ / "impresiones" / "alumnos-2026-12-24-103005.pdf.part"));
+    EXPECT_TRUE(fs::exists(dir_ / "impresiones" / "notas.txt"));
     fs::remove_all(dir_ / "impresiones");
   }
 }

@@ -7,16 +7,19 @@
 // at seed S (run i uses S + i, printed on failure: ORVI_SOAK_RUNS=1
 // ORVI_SOAK_SEED=<seed> replays one run).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/registers.h"
 #include "support/e2e.h"
+#include "support/tree_snapshot.h"
 
 namespace {
 
@@ -264,6 +267,142 @@ TEST(Soak, RandomKeysOverOddFilesEndCleanlyAndLeaveWholeFiles) {
     if ((i + 1) % 500 == 0 && i + 1 < runs) summary(i + 1);
   }
   summary(runs);
+}
+
+// The probe of a hostile data directory: links to a sibling folder, FIFOs
+// and odd modes planted where the program keeps its own files, then a
+// random session. However each run ends (a refusal is fine, a hang or a
+// sanitizer report is not), nothing in the sibling folder has changed and
+// no file or folder the run made is open to others (nor to the group,
+// where the directory is not a group's). ORVI_SOAK_RUNS and ORVI_SOAK_SEED
+// as above.
+class Planter {
+ public:
+  explicit Planter(uint64_t seed) : rng_(seed) {}
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+
+  // One entry of the data directory: left alone, or a link to a file, a
+  // missing file or a folder outside, a FIFO, a file or a folder.
+  void plant(const fs::path& at, const fs::path& outside) {
+    switch (pick(14)) {
+      case 0:
+        fs::create_symlink(outside / "private.txt", at);
+        break;
+      case 1:
+        fs::create_symlink(outside / ("missing-" + at.filename().string()), at);
+        break;
+      case 2:
+        fs::create_directory_symlink(outside / "2001-01-01", at);
+        break;
+      case 3:
+        mkfifo(at.c_str(), 0600);
+        break;
+      case 4:
+        e2e::writeFile(at, "planted");
+        chmod(at.c_str(), static_cast<mode_t>(pick(01000)));
+        break;
+      case 5:
+        fs::create_directory(at);
+        break;
+      default:
+        break;  // nothing there
+    }
+  }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+void makeOutside(const fs::path& out) {
+  fs::create_directories(out / "2001-01-01");
+  e2e::writeFile(out / "private.txt", "a private file\n");
+  chmod((out / "private.txt").c_str(), 0600);
+  e2e::writeFile(out / "2001-01-01" / "acta.txt", "acta\n");
+  e2e::writeFile(out / "2001-01-01" / ".orvi-backup", "acta.txt 1\n");
+}
+
+TEST(Soak, PlantedLinksFifosAndModesNeverReachOutsideTheDataDirectory) {
+  const uint64_t runs = envNumber("ORVI_SOAK_RUNS", 12);
+  const uint64_t first = envNumber("ORVI_SOAK_SEED", std::random_device{}());
+  int failures = 0, sessions = 0;
+  for (uint64_t i = 0; i < runs; ++i) {
+    const uint64_t seed = first + i;
+    Soak soak(seed);
+    Planter planter(seed);
+    DataDir d;
+    const fs::path outside = d.root() / "outside";
+    makeOutside(outside);
+    std::vector<std::string> known;
+    for (const Register& reg : kRegisters) soak.makeFile(d, reg, known);
+    const mode_t dirModes[] = {0700, 0755, 02770, 0775};
+    const mode_t dirMode = dirModes[planter.pick(4)];
+    chmod(d.data().c_str(), dirMode);
+    const bool shared = (dirMode & (S_IWGRP | S_ISGID)) != 0;
+    if (planter.pick(2) == 0) d.write("orvi.conf", d.read("orvi.conf") + "printer = pdf\n");
+    for (const char* name : {"LPT1.txt", "orvi.lock", "impresiones", "orvi.journal",
+                             "orvi.journal.unreplayed", ".orvi.journal.new", "backups"}) {
+      planter.plant(d.file(name), outside);
+    }
+    if (fs::is_directory(fs::symlink_status(d.file("backups")))) {
+      planter.plant(d.file("backups/2001-01-01"), outside);
+      planter.plant(d.file("backups/2002-03-05"), outside);
+    }
+    if (planter.pick(3) == 0 && !fs::exists(fs::symlink_status(d.file("orvi.journal")))) {
+      d.write("orvi.journal", std::string(static_cast<std::size_t>(planter.pick(5000)), 'J'));
+    }
+    const testfiles::Snapshot outsideBefore = testfiles::snapshotOf(outside);
+    // What was there keeps its mode (a data file saved over, a backup that
+    // is a link to the old data file): only what is new is looked at.
+    const testfiles::Snapshot dataBefore = testfiles::snapshotOf(d.data());
+    std::set<ino_t> there;
+    for (const auto& [path, e] : dataBefore) there.insert(e.inode);
+
+    long typed = 0;
+    e2e::writeFile(d.root() / "keys.txt",
+                   soak.script(100 + static_cast<int>(seed % 600), known, typed));
+    const std::string today = planter.pick(2) == 0 ? "2002-03-05" : "2002-06-01";
+    e2e::RunResult r =
+        e2e::runCommand("umask 022; timeout -s KILL " + std::to_string(kRunTimeoutSeconds) + " " +
+                            ORVI_BINARY + " --headless --data-dir " + d.data().string() +
+                            " --keys " + (d.root() / "keys.txt").string() + " --today " + today,
+                        d.root());
+
+    std::string why;
+    if (r.err.find("Sanitizer") != std::string::npos ||
+        r.err.find("runtime error:") != std::string::npos) {
+      why = "sanitizer report";
+    } else if (r.exitCode == 128 + SIGKILL) {
+      why = "hang (killed after the timeout)";
+    }
+    const std::string changed =
+        testfiles::differences(outsideBefore, testfiles::snapshotOf(outside));
+    if (!changed.empty()) why += " outside changed: " + changed;
+    for (const auto& [path, e] : testfiles::snapshotOf(d.data())) {
+      if (there.count(e.inode) != 0 || dataBefore.count(path) != 0 ||
+          (e.kind != 'f' && e.kind != 'd')) {
+        continue;
+      }
+      const mode_t closed = shared ? 0007 : 0077;
+      if ((e.mode & closed) != 0) {
+        why += " " + path + " made with mode " + std::to_string(e.mode) + " (octal " + [&] {
+          char o[16];
+          std::snprintf(o, sizeof o, "%o", static_cast<unsigned>(e.mode));
+          return std::string(o);
+        }() + ")";
+      }
+    }
+    sessions += r.exitCode == 0 || r.exitCode == 3 ? 1 : 0;
+    if (!why.empty()) {
+      ++failures;
+      ADD_FAILURE() << "probe run failed:" << why
+                    << "; replay with ORVI_SOAK_RUNS=1 ORVI_SOAK_SEED=" << seed << "\n"
+                    << r.err.substr(0, 4000);
+    }
+  }
+  std::printf("soak probe: %llu runs, %d failures, %d ran a session, seeds %llu..%llu\n",
+              static_cast<unsigned long long>(runs), failures, sessions,
+              static_cast<unsigned long long>(first),
+              static_cast<unsigned long long>(first + runs - 1));
 }
 
 }  // namespace

@@ -316,3 +316,21 @@ TEST_F(JournalTest, AFileReplacedBehindTheJournalIsNotReplayedOnto) {
 }
 
 }  // namespace
+
+// The journal holds students' data: under umask 022 it is the user's only
+// in a private directory, and the group's where the directory is shared.
+TEST_F(JournalTest, TheJournalIsPrivateOrTheSharedDirectorysGroupsOnly) {
+  for (const auto& [dirMode, want] : {std::pair<mode_t, mode_t>{0755, 0600}, {02770, 0660}}) {
+    ASSERT_EQ(chmod(dir_.c_str(), dirMode), 0);
+    const mode_t old = umask(022);
+    {
+      auto s = start();
+      s->tutores.appendRecord(tutor("A"));
+      struct stat st {};
+      ASSERT_EQ(stat(journalPath().c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, want) << std::oct << dirMode;
+    }  // a crash: the journal stays
+    umask(old);
+    fs::remove(journalPath());
+  }
+}
