@@ -439,16 +439,16 @@ int orvi_link(const char* from, const char* to) {
   return fail(e);
 }
 
-int orvi_linkat(int, const char*, int, const char*, int) {
-  errno = EOPNOTSUPP;
-  return -1;
+int orvi_linkat(int fromdir, const char* from, int todir, const char* to, int) {
+  return orvi_link(atPath(fromdir, from).c_str(), atPath(todir, to).c_str());
 }
 
 // The file's final path, links followed (GetFinalPathNameByHandleW), with
 // '/' separators.
 char* orvi_realpath(const char* path, char* resolved) {
-  HANDLE h = CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     fail(GetLastError());
     return nullptr;
@@ -561,6 +561,18 @@ long pread(int fd, void* buf, size_t n, long long offset) {
   return static_cast<long>(done);
 }
 
+// A copy of a directory's descriptor is one too.
+int orvi_dup(int fd) {
+  int copy = _dup(fd);
+  if (copy < 0) return -1;
+  if (const std::string* dir = directoryOf(fd)) {
+    directoryFds()[copy] = *dir;
+  } else {
+    openFiles().insert(copy);
+  }
+  return copy;
+}
+
 int orvi_pipe(int fds[2]) {
   return _pipe(fds, 65536, _O_BINARY | _O_NOINHERIT);
 }
@@ -635,6 +647,15 @@ int orvi_closedir(orvi_DIR* d) {
 
 int orvi_dirfd(orvi_DIR* d) {
   return d->fd;
+}
+
+// Reads as no flags set; setting them changes nothing.
+int fcntl(int fd, int, ...) {
+  if (_get_osfhandle(fd) == -1) {
+    errno = EBADF;
+    return -1;
+  }
+  return 0;
 }
 
 // The data lock: an exclusive lock on the file's first byte, which Windows

@@ -34,6 +34,9 @@
 extern "C" {
 #endif
 
+// A file's index on its volume is 64 bits (the C library's ino_t is 16).
+typedef unsigned long long orvi_ino_t;
+#define ino_t orvi_ino_t
 typedef int orvi_uid_t;
 typedef int orvi_gid_t;
 #define uid_t orvi_uid_t
@@ -132,7 +135,7 @@ int orvi_kill(pid_t pid, int sig);
 // volume the device, times to 100 ns. Windows has no owner or group here.
 struct orvi_stat {
   unsigned long long st_dev;
-  unsigned long long st_ino;
+  orvi_ino_t st_ino;
   unsigned int st_mode;
   unsigned int st_nlink;
   orvi_uid_t st_uid;
@@ -203,6 +206,8 @@ int orvi_umask(int mask);
 #define fsync(fd) orvi_fsync(fd)
 #define ftruncate(fd, n) orvi_ftruncate(fd, n)
 #define pipe(f) orvi_pipe(f)
+int orvi_dup(int fd);
+#define dup(fd) orvi_dup(fd)
 #define umask(m) orvi_umask(m)
 
 // Directories, with UTF-8 entry names.
@@ -227,6 +232,14 @@ int orvi_dirfd(orvi_DIR* d);
 #define DT_DIR 4
 #define DT_REG 8
 #define DT_LNK 10
+
+// Descriptor flags: none of them means anything on Windows files here.
+#define F_GETFD 1
+#define F_SETFD 2
+#define F_GETFL 3
+#define F_SETFL 4
+#define FD_CLOEXEC 1
+int fcntl(int fd, int cmd, ...);
 
 // The data lock.
 #define LOCK_SH 1
