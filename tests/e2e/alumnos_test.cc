@@ -392,7 +392,8 @@ TEST(AlumnosE2E, PrintoutListsEveryStudentLastAddedFirst) {
   expectRun(dir.run(login() + alumno(kAltas) + mat("982H2100") +
                     "{Enter}Eva{Up}{Enter}{Enter}{Esc}" + alumno(kListado, false) +
                     "{Right}{Enter}{Enter}{Esc}" + kQuit));
-  EXPECT_EQ(dir.read(e2e::kPrinterFile), printed({{"982H2100", "Eva"}, {0, 0, 0, 0, 0}}) + printed(a));
+  EXPECT_EQ(dir.read(e2e::kPrinterFile),
+            printed({{"982H2100", "Eva"}, {0, 0, 0, 0, 0}}) + printed(a));
 }
 
 TEST(AlumnosE2E, ListingPagesOfThirtyStudents) {
