@@ -6,6 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -57,7 +58,11 @@ void showAbout() {
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
   gfx::outtextxy(190, 310, "Diciembre del 2001");  // in the blue drawPanel leaves
 
-  platform::readKey();
+  {
+    // Any key closes the box, F1 too.
+    ui::HelpScope anyKey(nullptr);
+    platform::readKey();
+  }
 
   gfx::putimage(kX1, kY1, saved.get(), gfx::kCopyPut);
   gfx::settextstyle(gfx::kDefaultFont, 0, 0);

@@ -7,6 +7,7 @@
 #include "app/title.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
 
@@ -21,6 +22,7 @@ void runInteractive() {
   ui::showHelpLine(kPasswordHelp);
   gfx::settextstyle(gfx::kDefaultFont, 0, 0);
 
+  ui::HelpScope help(&ui::office::kHelpPassword);
   bool done = false;
   uint8_t passwordKey = 0;
   while (!done) {

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "profesores/profesores.h"
+#include "ui/help_box.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -146,8 +147,15 @@ constexpr Operation kOperations[4][5] = {
     },
 };
 
+// F1's help on each operation's screen, by its entry: ALTAS, BAJAS,
+// MODIFICACIONES, CONSULTAS, LISTADO.
+constexpr const ui::office::HelpText* kOperationHelp[] = {
+    &ui::office::kHelpForm, &ui::office::kHelpLookUp, &ui::office::kHelpForm,
+    &ui::office::kHelpLookUp, &ui::office::kHelpListing};
+
 void runOperation(uint8_t reg, int entry) {
   if (reg < kRegTutores || reg > kRegMentores) return;
+  ui::HelpScope help(kOperationHelp[entry - 1]);
   Operation op = kOperations[reg - 1][entry - 1];
   if (op != nullptr) op(registers());
 }
@@ -214,6 +222,7 @@ void mainMenu() {
     gfx::outtextxy(i + 1 == kBarProfesor ? kProfesorFirstLabelX : e.labelX, e.labelY, e.label);
   }
 
+  ui::HelpScope help(&ui::office::kHelpMenuBar);
   uint8_t key = 0;
   do {
     ui::clearWorkArea();
@@ -261,6 +270,7 @@ void profesorMenu() {
   gfx::setcolor(gfx::kWhite);
   gfx::settextstyle(gfx::kSmallFont, 0, 5);
   gfx::outtextxy(kBarEntries[kBarProfesor - 1].labelX, kBarLabelY, "Profesor");
+  ui::HelpScope help(&ui::office::kHelpDropDown);
 
   ui::drawPanel(18, 82, 120, 160, false);
   gfx::setcolor(kProfesorLook.labelColour);
@@ -288,6 +298,7 @@ void registerMenu(int16_t x, int16_t y, uint8_t reg, uint8_t& key) {
   ui::drawPanel(x, y, x + kRegisterMenuSize, y + kRegisterMenuSize, false);
   gfx::setcolor(gfx::kWhite);
   for (const MenuEntry& e : kRegisterEntries) gfx::outtextxy(x + e.labelX, y + e.labelY, e.label);
+  ui::HelpScope help(&ui::office::kHelpDropDown);
 
   int previous = 0;
   int current = 1;
@@ -311,6 +322,7 @@ void ayudaMenu(uint8_t& key) {
 
   // The single entry stays highlighted; keys other than Enter and Esc
   // change nothing.
+  ui::HelpScope help(&ui::office::kHelpDropDown);
   do {
     paintEntry(kAyudaEntry, kRegisterLook, 0, 0, true);
     key = platform::readKey();

@@ -9,6 +9,7 @@
 #include "app/title.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/message_box.h"
 #include "ui/widgets.h"
 
@@ -51,6 +52,7 @@ bool chooseFirstPassword(std::string& password) {
   ui::drawStatusBar();
   ui::drawKeyHints(true, true, false, false);
   ui::showHelpLine(kNewPasswordHelp);
+  ui::HelpScope help(&ui::office::kHelpNewPassword);
   for (;;) {
     std::string first, second;
     if (!askOnce(kNewLabel, first)) return false;

@@ -159,7 +159,7 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
     text += "password = " + settings.passwordLowerHash + " " + settings.passwordUpperHash + "\n";
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
-  if (settings.letters == rules::Letters::kEs) text += "letters = es\n";
+  if (settings.letters == rules::Letters::kAscii) text += "letters = ascii\n";
   if (settings.backups != store::kDefaultBackupDays) {
     text += "backups = " + std::to_string(settings.backups) + "\n";
   }

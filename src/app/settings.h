@@ -20,7 +20,7 @@ struct Settings {
   std::string passwordUpperHash;
   std::string printer;  // empty: LPT1.txt in the data directory
   int backups = store::kDefaultBackupDays;
-  rules::Letters letters = rules::Letters::kAscii;  // "ascii" or "es"
+  rules::Letters letters = rules::kDefaultLetters;  // "ascii" or "es"
 };
 
 // Reads dataDir/orvi.conf; a missing file gives empty settings.

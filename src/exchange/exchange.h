@@ -30,7 +30,7 @@ struct ImportRequest {
   Register reg = Register::kAlumnos;
   std::string inputFile;
   bool dryRun = false;
-  rules::Letters letters = rules::Letters::kAscii;
+  rules::Letters letters = rules::kDefaultLetters;
 };
 
 // Exit codes: 0 done, 1 refused or failed (with messages on standard

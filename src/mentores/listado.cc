@@ -5,6 +5,7 @@
 #include "mentores/mentores.h"
 #include "platform/graphics.h"
 #include "printer/printer.h"
+#include "ui/editors.h"
 #include "ui/listing.h"
 
 namespace mentores {
@@ -40,7 +41,10 @@ void drawRow(const MentorRec& r, const ui::ListingRow& row) {
   ui::drawListingValue(row, 2, r.apellidoPaterno.view());
   ui::drawListingValue(row, 3, r.apellidoMaterno.view());
   ui::drawListingValue(row, 4, r.atencion.view());
-  ui::drawListingValue(row, 5, r.carreraListado.view());
+  // No screen writes the listing's career, so an empty one shows the career
+  // the matricula gives; the record keeps it empty.
+  const std::string_view carrera = r.carreraListado.view();
+  ui::drawListingValue(row, 5, carrera.empty() ? ui::carreraAbbreviation(r.matricula) : carrera);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <csignal>
 #include <ctime>
+#include <deque>
+#include <optional>
 #include <thread>
 
 #include "platform/quit_state.h"
@@ -13,6 +15,14 @@ namespace platform {
 namespace {
 
 Backend* active = nullptr;
+
+// The help key. To see whether an F1 waits, the bytes at the head are read
+// ahead of the program into `ahead`; a quit met while reading ahead is kept
+// for the program's next read.
+HelpKeyHandler helpHandler;
+bool inHelp = false;
+std::deque<uint8_t> ahead;
+std::optional<int> deferredQuit;
 
 // Written from signal handlers, so plain sig_atomic_t flags: the code first,
 // then the flag that publishes it.
@@ -30,6 +40,14 @@ extern "C" void onQuitSignal(int) {
 
 void setBackend(Backend* b) {
   active = b;
+  ahead.clear();
+  deferredQuit.reset();
+}
+
+HelpKeyHandler setHelpKeyHandler(HelpKeyHandler handler) {
+  HelpKeyHandler previous = std::move(helpHandler);
+  helpHandler = std::move(handler);
+  return previous;
 }
 Backend* backend() {
   return active;
@@ -81,10 +99,49 @@ Date systemToday() {
   return d;
 }
 
+namespace {
+
+// Reads one more byte ahead when one is waiting and no quit is; false
+// otherwise.
+bool readAhead() {
+  if (deferredQuit || !active->keyPressed() || quitRequested()) return false;
+  try {
+    ahead.push_back(active->readKey());
+  } catch (const QuitRequested& q) {
+    deferredQuit = q.exitCode();
+    return false;
+  }
+  return true;
+}
+
+// When a handler is set and an F1 is at the head of the keys: takes it and
+// runs the handler. True when it did.
+bool takeHelpKey() {
+  if (!helpHandler || inHelp || active == nullptr) return false;
+  if (ahead.empty() && !readAhead()) return false;
+  if (ahead.front() != keys::kExtended) return false;
+  if (ahead.size() < 2 && !readAhead()) return false;
+  if (ahead[1] != keys::kF1) return false;
+  ahead.pop_front();
+  ahead.pop_front();
+  struct Guard {
+    Guard() { inHelp = true; }
+    ~Guard() { inHelp = false; }
+  } guard;
+  HelpKeyHandler handler = helpHandler;  // it may set handlers of its own
+  handler();
+  return true;
+}
+
+}  // namespace
+
 // Without a backend nothing can type: a key counts as waiting and reading it
 // ends the run as an exhausted key script does.
 bool keyPressed() {
-  return active == nullptr || active->keyPressed();
+  if (active == nullptr) return true;
+  while (takeHelpKey()) {
+  }
+  return !ahead.empty() || deferredQuit || active->keyPressed();
 }
 
 uint8_t readKey() {
@@ -92,7 +149,20 @@ uint8_t readKey() {
     throwIfQuitRequested();
     throw QuitRequested(3);
   }
-  return active->readKey();
+  for (;;) {
+    if (takeHelpKey()) continue;
+    if (!ahead.empty()) {
+      const uint8_t b = ahead.front();
+      ahead.pop_front();
+      return b;
+    }
+    if (deferredQuit) {
+      const int code = *deferredQuit;
+      deferredQuit.reset();
+      throw QuitRequested(code);
+    }
+    ahead.push_back(active->readKey());
+  }
 }
 
 void delay(unsigned ms) {
@@ -103,9 +173,12 @@ void delay(unsigned ms) {
   active->delay(ms);
 }
 
-// Without a backend a key always counts as waiting.
+// Without a backend a key always counts as waiting. A waiting F1 is taken
+// at the poll that follows (keyPressed), between two blinks.
 bool waitForKey(unsigned ms) {
-  return active == nullptr || active->waitForKey(ms);
+  if (active == nullptr) return true;
+  if (!ahead.empty() || deferredQuit) return true;
+  return active->waitForKey(ms);
 }
 
 Date today() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/keyboard.h"
 
@@ -26,6 +27,13 @@ class Backend {
 // The backend the keyboard functions and initgraph talk to. Not owned.
 void setBackend(Backend* backend);
 Backend* backend();
+
+// F1 wherever the program reads or waits for keys: while a handler is set,
+// an F1 (0, 59) at the head of the keys goes to it instead of to the screen,
+// and the wait goes on as though it had not come. The handler reads its own
+// keys, which F1 does not reach. Returns the handler it replaces.
+using HelpKeyHandler = std::function<void()>;
+HelpKeyHandler setHelpKeyHandler(HelpKeyHandler handler);
 
 // Signals and window close set this; the next key wait throws QuitRequested.
 void requestQuit(int exitCode = 0);

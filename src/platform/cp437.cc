@@ -200,8 +200,23 @@ std::string fromUtf8(std::string_view utf8, char replacement) {
   return out;
 }
 
+// A Latin letter: A to Z, a to z and the letters of Latin-1 and Latin
+// Extended-A and -B (the multiplication and division signs aside).
+bool isLatinLetter(char32_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
+  return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7;
+}
+
 std::string fromTypedUtf8(std::string_view utf8) {
   std::string out;
+  for (int c : typedCharacters(utf8)) {
+    if (c >= 0) out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::vector<int> typedCharacters(std::string_view utf8) {
+  std::vector<int> out;
   size_t i = 0;
   while (i < utf8.size()) {
     char32_t c = nextCodePoint(utf8, i);
@@ -221,7 +236,11 @@ std::string fromTypedUtf8(std::string_view utf8) {
         if (k.base == static_cast<char>(c) && k.mark == marks[0]) b = k.byte;
       }
     }
-    if (b) out += static_cast<char>(*b);
+    if (b) {
+      out.push_back(*b);
+    } else if (c != U'\uFFFD' && isLatinLetter(c)) {
+      out.push_back(-1);
+    }
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cp437 {
 
@@ -34,6 +35,10 @@ bool decodeUtf8(std::string_view utf8, std::string& out, char32_t& bad);
 // dropped together, so that a typed letter never turns into another one.
 // Other characters without a byte are dropped too.
 std::string fromTypedUtf8(std::string_view utf8);
+// The same, character by character: each byte as its value, and -1 for a
+// Latin letter dropped so (the capitals A, I, O, U with an acute among
+// them), so that the window can say the letter was not taken.
+std::vector<int> typedCharacters(std::string_view utf8);
 
 // UTF-8 text as CP437 bytes; characters without a byte (and malformed UTF-8)
 // become `replacement`.

@@ -401,6 +401,21 @@ const DrawState& drawState() {
   return g().state;
 }
 
+SavedDrawState saveDrawState() {
+  const Graphics& gr = g();
+  return {gr.state, gr.linePattern, gr.thickness};
+}
+
+// The background colour is left alone: a change would repaint the screen.
+void restoreDrawState(const SavedDrawState& saved) {
+  Graphics& gr = active();
+  const uint8_t bk = gr.state.bkColour;
+  gr.state = saved.state;
+  gr.state.bkColour = bk;
+  gr.linePattern = saved.linePattern;
+  gr.thickness = saved.thickness;
+}
+
 const uint8_t* framebuffer() {
   return g().pixels.data();
 }

@@ -99,6 +99,16 @@ struct DrawState {
 };
 const DrawState& drawState();
 
+// All of the drawing state, the line pattern and thickness with it: what a
+// box drawn over a screen that goes on drawing afterwards puts back.
+struct SavedDrawState {
+  DrawState state;
+  unsigned linePattern = 0xFFFF;
+  int thickness = 1;
+};
+SavedDrawState saveDrawState();
+void restoreDrawState(const SavedDrawState& saved);
+
 // The framebuffer: palette indices, row-major. Palette entry 0 shows as the
 // current background colour; displayColour() applies that.
 const uint8_t* framebuffer();

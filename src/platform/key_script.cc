@@ -23,19 +23,32 @@ struct NamedKey {
   uint8_t code;
 };
 
-constexpr std::array<NamedKey, 24> kNamedKeys{{
-    {"Enter", false, keys::kEnter},    {"Esc", false, keys::kEsc},
-    {"Bksp", false, keys::kBackspace}, {"Tab", false, keys::kTab},
-    {"Up", true, keys::kUp},           {"Down", true, keys::kDown},
-    {"Left", true, keys::kLeft},       {"Right", true, keys::kRight},
-    {"PgUp", true, keys::kPgUp},       {"PgDn", true, keys::kPgDn},
-    {"Home", true, keys::kHome},       {"End", true, keys::kEnd},
-    {"Ins", true, keys::kIns},         {"Del", true, keys::kDel},
-    {"F1", true, keys::kF1},           {"F2", true, keys::kF1 + 1},
-    {"F3", true, keys::kF1 + 2},       {"F4", true, keys::kF1 + 3},
-    {"F5", true, keys::kF1 + 4},       {"F6", true, keys::kF1 + 5},
-    {"F7", true, keys::kF1 + 6},       {"F8", true, keys::kF1 + 7},
-    {"F9", true, keys::kF1 + 8},       {"F10", true, keys::kF1 + 9},
+constexpr std::array<NamedKey, 25> kNamedKeys{{
+    {"Enter", false, keys::kEnter},
+    {"Esc", false, keys::kEsc},
+    {"Bksp", false, keys::kBackspace},
+    {"Tab", false, keys::kTab},
+    {"Shift+Tab", true, keys::kShiftTab},
+    {"Up", true, keys::kUp},
+    {"Down", true, keys::kDown},
+    {"Left", true, keys::kLeft},
+    {"Right", true, keys::kRight},
+    {"PgUp", true, keys::kPgUp},
+    {"PgDn", true, keys::kPgDn},
+    {"Home", true, keys::kHome},
+    {"End", true, keys::kEnd},
+    {"Ins", true, keys::kIns},
+    {"Del", true, keys::kDel},
+    {"F1", true, keys::kF1},
+    {"F2", true, keys::kF1 + 1},
+    {"F3", true, keys::kF1 + 2},
+    {"F4", true, keys::kF1 + 3},
+    {"F5", true, keys::kF1 + 4},
+    {"F6", true, keys::kF1 + 5},
+    {"F7", true, keys::kF1 + 6},
+    {"F8", true, keys::kF1 + 7},
+    {"F9", true, keys::kF1 + 8},
+    {"F10", true, keys::kF1 + 9},
 }};
 
 // Decimal digits only, no sign, at most `max`.

@@ -26,6 +26,11 @@ constexpr uint8_t kEnd = 79;
 constexpr uint8_t kIns = 82;
 constexpr uint8_t kDel = 83;
 constexpr uint8_t kF1 = 59;  // F1..F10 are 59..68
+constexpr uint8_t kShiftTab = 15;
+// Not a key of the keyboard: a letter typed in the window that code page 437
+// has no byte for (an A with an acute, for example), so that a field can say
+// it did not take it.
+constexpr uint8_t kLackingLetter = 0xF0;
 }  // namespace keys
 
 // Thrown out of a key wait when the user asked to leave (window closed,

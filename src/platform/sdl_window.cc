@@ -32,9 +32,14 @@ constexpr Uint32 kWaitSliceMs = 100;
 // keeps in the control range (U+266A is byte 13, for example), so that typed
 // text can never be Enter, Backspace or Esc.
 void typeText(const char* utf8, std::deque<uint8_t>& keys) {
-  for (char c : cp437::fromTypedUtf8(utf8)) {
-    auto b = static_cast<uint8_t>(c);
-    if (b >= 0x20 && b != 0x7F) keys.push_back(b);
+  for (int c : cp437::typedCharacters(utf8)) {
+    if (c < 0) {
+      // A letter without a byte comes as an extended key, which no field takes.
+      keys.push_back(keys::kExtended);
+      keys.push_back(keys::kLackingLetter);
+    } else if (c >= 0x20 && c != 0x7F) {
+      keys.push_back(static_cast<uint8_t>(c));
+    }
   }
 }
 
@@ -465,6 +470,10 @@ void SdlWindowBackend::handleEvent(const SDL_Event& e) {
         keys_.push_back(keys::kEsc);
       } else if (sc == SDL_SCANCODE_BACKSPACE) {
         keys_.push_back(keys::kBackspace);
+      } else if (sc == SDL_SCANCODE_TAB && (mod & KMOD_SHIFT) != 0) {
+        // Shift+Tab as the PC keyboard gives it: an extended key.
+        keys_.push_back(keys::kExtended);
+        keys_.push_back(keys::kShiftTab);
       } else if (sc == SDL_SCANCODE_TAB) {
         keys_.push_back(keys::kTab);
       } else if (uint8_t scan = extendedScan(sc, mod); scan != 0) {

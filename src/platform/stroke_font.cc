@@ -119,11 +119,15 @@ Polyline diamond(float cx, float cy, float r) {
   return {{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}, {cx, cy - r}};
 }
 
+// The lowest point of a mark above the letter: two pixels above it at the
+// small sizes, so a clear row always parts them.
+float markLowest(const InkBox& ink) {
+  return ink.minY - 6;
+}
+
 std::vector<Polyline> markStrokes(Mark mark, const InkBox& ink) {
   float cx = (ink.minX + ink.maxX) / 2;
-  // The mark's lowest point: two pixels above the letter at the small sizes,
-  // so a clear row always parts them.
-  float yb = ink.minY - 6;
+  float yb = markLowest(ink);
   switch (mark) {
     case Mark::kAcute:
       return {{{cx - 1.5f, yb}, {cx + 2.5f, yb - 4}}};
@@ -219,6 +223,7 @@ void StrokeFont::compose() {
       for (const auto& s : markStrokes(a.mark, letter)) addStroke(g, s);
       if (a.mark != Mark::kCedilla) {
         g.baseTop = letter.minY;
+        g.markBottom = markLowest(letter);
         g.markAbove = true;
       }
     }
@@ -319,14 +324,22 @@ namespace {
 // Where one glyph's units land in pixels: x = ox + (u - refX) * kx, and y
 // through the vertical squeeze [fromTop, fromKnee, fromBottom] -> [toTop,
 // toKnee, toBottom], two straight pieces.
+// A capital's mark adds a third piece: [fromTop, fromMark] (the mark) goes to
+// [toTop, toMark] and the clear space under it to [toMark, toKnee].
 struct Placement {
   double ox = 0, refX = 0, kx = 1;
   float fromTop = 0, fromKnee = 0, fromBottom = 0, toTop = 0, toKnee = 0, toBottom = 0;
+  bool markPiece = false;
+  float fromMark = 0, toMark = 0;
   double advance = 0;  // pixels to the next pen
   bool draw = true;
 
   float squeeze(float v) const {
     if (fromBottom <= fromTop) return v;
+    if (markPiece && v <= fromMark)
+      return toTop + (v - fromTop) * (toMark - toTop) / (fromMark - fromTop);
+    if (markPiece && v < fromKnee)
+      return toMark + (v - fromMark) * (toKnee - toMark) / (fromKnee - fromMark);
     if (v < fromKnee && fromKnee > fromTop)
       return toTop + (v - fromTop) * (toKnee - toTop) / (fromKnee - fromTop);
     if (fromBottom <= fromKnee) return toKnee;
@@ -337,6 +350,10 @@ struct Placement {
 // In a fixed-pitch cell, a mark above its letter keeps this much of the
 // cell's height (in units: two pixel rows and a clear one at size 4).
 constexpr float kPitchMarkRoom = 9;
+// Over a capital the mark keeps one pixel row (the lowest point of the mark
+// this much below the cell's top) and the letter starts two rows lower.
+constexpr float kPitchCapitalMark = 1;
+constexpr float kPitchCapitalTop = 6;
 
 // The ink of `b` narrowed to at most `maxCols` pixel columns past its first
 // (none when maxCols is negative): the columns it then spans, less one, and
@@ -388,7 +405,17 @@ Placement place(const StrokeCell& cell, const StrokeGlyph& g, double pen, double
     p.toBottom = std::min(b.maxY, cell.pitchBottom);
     p.fromKnee = p.fromTop;
     p.toKnee = p.toTop;
-    if (g.markAbove && b.minY < cell.pitchTop) {
+    if (g.markAbove && b.minY < cell.pitchTop && g.baseTop <= kCapTop) {
+      // A capital stays a capital, taller than the small letters: its mark
+      // flattened into the cell's top row, a clear row, then the letter
+      // from there down to the cell's bottom.
+      p.markPiece = true;
+      p.fromMark = g.markBottom;
+      p.fromKnee = g.baseTop;
+      p.toMark = cell.pitchTop + kPitchCapitalMark;
+      p.toKnee = cell.pitchTop + kPitchCapitalTop;
+      p.toBottom = cell.pitchBottom;
+    } else if (g.markAbove && b.minY < cell.pitchTop) {
       // The mark and the letter squeezed apart, so the clear row between
       // them stays.
       p.fromKnee = g.baseTop;

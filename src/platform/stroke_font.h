@@ -24,6 +24,7 @@ struct StrokeGlyph {
   // A composed letter with a mark above it: where the letter's own ink
   // starts; above it, the mark and the clear space under it.
   float baseTop = 0;
+  float markBottom = 0;  // the mark's lowest point
   bool markAbove = false;
 };
 

@@ -23,7 +23,8 @@ constexpr ui::ListingLayout kLayout = {.headers = kHeaders,
                                        .headersAfterButtons = false,
                                        .ruleXs = kRuleXs,
                                        .clearRightMargin = false,
-                                       .positionLine = false};
+                                       .positionLine = false,
+                                       .tailRowsLower = 1};
 
 template <typename Rec>
 void drawRow(const Rec& r, const ui::ListingRow& row) {

@@ -48,17 +48,17 @@ std::string checkMatricula(std::string_view v) {
   return {};
 }
 
-std::string checkRfc(std::string_view v) {
-  auto form = [] {
-    return std::string(
-        "an R.F.C. is four capital letters, a date as yymmdd (month 01 to 12, day 01 to 31) and "
-        "three capital letters or digits");
+std::string checkRfc(std::string_view v, Letters letters) {
+  auto form = [letters] {
+    return std::string("an R.F.C. is four capital letters") +
+           (letters == Letters::kEs ? " (N tilde and & among them)" : "") +
+           ", a date as yymmdd (month 01 to 12, day 01 to 31) and three capital letters or digits";
   };
   if (v.size() != kRfcLength)
     return form() + " (13 characters, not " + std::to_string(v.size()) + ")";
   for (std::size_t i = 0; i < v.size(); ++i) {
     auto c = static_cast<uint8_t>(v[i]);
-    if (!rfcAccepts(static_cast<int>(i) + 1, c, v.data()))
+    if (!rfcAccepts(static_cast<int>(i) + 1, c, v.data(), letters))
       return form() + " (" + position(i) + " does not fit)";
     if (rfcCapital(c) != static_cast<char>(c))
       return "the letters of an R.F.C. are capitals (" + position(i) + ")";
@@ -121,7 +121,7 @@ std::string checkValue(const Field& field, std::string_view value, Letters lette
     case Kind::kMatricula:
       return checkMatricula(value);
     case Kind::kRfc:
-      return checkRfc(value);
+      return checkRfc(value, letters);
     case Kind::kDate:
       return checkDate(value);
     case Kind::kLetters:

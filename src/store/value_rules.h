@@ -14,8 +14,10 @@
 namespace rules {
 
 // Which letters the letter fields take (setting `letters` in orvi.conf):
-// kAscii A-Z and a-z; kEs also the Spanish letters code page 437 holds.
+// kAscii A-Z and a-z; kEs (the default) also the Spanish letters code page
+// 437 holds, and in the R.F.C.'s letter positions also N tilde and "&".
 enum class Letters : uint8_t { kAscii, kEs };
+inline constexpr Letters kDefaultLetters = Letters::kEs;
 
 // The Spanish letters of code page 437: a, e, i, o, u acute, u diaeresis,
 // n tilde, capital N tilde, E acute, U diaeresis.
@@ -30,6 +32,12 @@ constexpr bool isDigit(uint8_t c) {
 constexpr bool isLetter(uint8_t c, Letters letters) {
   return isAsciiLetter(c) || (letters == Letters::kEs &&
                               kSpanishLetters.find(static_cast<char>(c)) != kSpanishLetters.npos);
+}
+
+// The accented Latin letters of code page 437 (bytes 128 to 154 and 160 to
+// 165), which a letter field may or may not take.
+constexpr bool isAccentedLetter(uint8_t c) {
+  return (c >= 128 && c <= 154) || (c >= 160 && c <= 165);
 }
 
 // The three free-text classes: letters and blank; letters, digits, blank,
@@ -82,16 +90,24 @@ constexpr bool dayUnitsAccepts(char tens, uint8_t c) {
   if (tens == '3') return inRange(c, '0', '1');
   return isDigit(c);
 }
+constexpr uint8_t kSmallNTilde = 0xA4, kCapitalNTilde = 0xA5;
 constexpr char rfcCapital(uint8_t c) {
+  if (c == kSmallNTilde) return static_cast<char>(kCapitalNTilde);
   return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
-constexpr bool rfcAccepts(int pos, uint8_t c, const char* filled) {
+// The R.F.C.'s letter positions (1 to 4): A to Z, with kEs also N tilde and
+// "&", which real ones hold; small letters as typed, before rfcCapital.
+constexpr bool isRfcLetter(uint8_t c, Letters letters) {
+  return isAsciiLetter(c) ||
+         (letters == Letters::kEs && (c == kSmallNTilde || c == kCapitalNTilde || c == '&'));
+}
+constexpr bool rfcAccepts(int pos, uint8_t c, const char* filled, Letters letters) {
   switch (pos) {
     case 1:
     case 2:
     case 3:
     case 4:
-      return isAsciiLetter(c);
+      return isRfcLetter(c, letters);
     case 5:
     case 6:
       return isDigit(c);

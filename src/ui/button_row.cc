@@ -3,6 +3,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/form_keys.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -19,10 +20,14 @@ void moveFocusFrame(std::span<const ButtonPlace> row, int previous, int focus) {
 uint8_t runButtonRow(std::span<const ButtonPlace> row, int& focus, int& framed, bool upDownEnds) {
   namespace keys = platform::keys;
   const int count = static_cast<int>(row.size());
+  bool nextIsSecond = false;  // the next key read is an extended key's second byte
   for (;;) {
     moveFocusFrame(row, framed, focus);
     framed = focus;
+    bool second = nextIsSecond;
     uint8_t key = platform::readKey();
+    nextIsSecond = !second && key == keys::kExtended;
+    takeTabAsArrow(key, second);
     if (key == keys::kLeft) {
       focus = (focus + count - 1) % count;
     } else if (key == keys::kRight) {

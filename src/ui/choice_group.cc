@@ -59,13 +59,25 @@ uint8_t runChoiceGroup(const ChoiceGroup& group, uint8_t& field) {
   // The options are drawn in the form's text style, whatever a message box
   // left in effect before.
   gfx::settextstyle(gfx::kSmallFont, 0, 4);
-  int selection = 1;
+  // A stored choice stays chosen, so that passing through a group changes
+  // nothing; a field outside the group's options (0, none chosen) starts on
+  // the first one.
+  int selection = field >= 1 && field <= group.optionCount ? field : 1;
   drawFocusRect(group, gfx::kBlue);
   uint8_t key = 0;
+  bool nextIsSecond = false;  // the next key read is an extended key's second byte
   for (;;) {
     field = static_cast<uint8_t>(selection);
     showChoiceOptions(group, static_cast<unsigned>(selection));
+    const bool second = nextIsSecond;
     key = platform::readKey();
+    nextIsSecond = !second && key == keys::kExtended;
+    if ((!second && key == keys::kTab) || (second && key == keys::kShiftTab)) {
+      // Tab and Shift+Tab leave the group for the next and the previous
+      // field, as Down and Up do in the form's other fields.
+      key = key == keys::kTab ? keys::kDown : keys::kUp;
+      break;
+    }
     if (key == keys::kUp) {
       selection = selection == 1 ? group.optionCount : selection - 1;
     } else if (key == keys::kDown) {

@@ -36,7 +36,8 @@ void highlightChoice(const ChoiceGroup& group, unsigned value);
 // Shows every option, the one of `selected` highlighted, the others plain.
 void showChoiceOptions(const ChoiceGroup& group, unsigned selected);
 
-// The group's key loop: the choice starts at the first option and is stored
+// The group's key loop: the choice starts at the option `field` holds when
+// that is one of the group's, at the first option otherwise, and is stored
 // in `field` at every step; Up and Down move it round the options. Ends on
 // Enter, Esc, Left or Right, which it returns; every other key (the zero byte
 // of an extended key included) only redraws. The focus rectangle is drawn

@@ -8,6 +8,9 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/field_note.h"
+#include "ui/form_keys.h"
+#include "ui/office_texts.h"
 
 namespace ui {
 
@@ -54,11 +57,20 @@ void erase(int pen, int y) {
   gfx::outtextxy(pen, y, kEraser);
 }
 
-rules::Letters gLetters = rules::Letters::kAscii;
+rules::Letters gLetters = rules::kDefaultLetters;
 
 // The most characters each class's field can hold.
 std::size_t classLimit(detail::CharClass cls) {
   return cls == detail::CharClass::kDigits ? 20 : 255;
+}
+
+// A letter the field does not take: an accented letter of code page 437
+// outside what `takes` allows, or one typed in the window that code page 437
+// lacks (an extended key of its own). Its note tells the user so.
+template <typename Takes>
+bool refusedLetter(uint8_t key, bool extended, Takes takes) {
+  if (extended) return key == keys::kLackingLetter;
+  return rules::isAccentedLetter(key) && !takes(key);
 }
 
 bool isArrow(uint8_t c) {
@@ -102,11 +114,14 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
   std::memcpy(buf, data, count);
   int pen = x + kTextPitch * static_cast<int>(count);
   gfx::setcolor(kTextColour);
+  FieldNote note;
 
   for (;;) {
     blinkUntilKey(pen, y);
-    const bool extended = key == keys::kExtended;
+    bool extended = key == keys::kExtended;
     key = platform::readKey();
+    note.clear();
+    takeTabAsArrow(key, extended);
 
     if (key == keys::kBackspace) {
       if (count > 0) {
@@ -127,9 +142,15 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
       gfx::setcolor(kTextColour);
       drawChar(pen, y, static_cast<char>(key));
       pen += kTextPitch;
+    } else if (cls != CharClass::kDigits && refusedLetter(key, extended, [&](uint8_t c) {
+                 return rules::inClass(cls, c, gLetters);
+               })) {
+      note.show(gLetters == rules::Letters::kEs ? office::kLettersNoteEs
+                                                : office::kLettersNoteAscii);
     }
   }
 
+  note.clear();
   erase(pen, y);
   std::memcpy(data, buf, count);
   len = static_cast<uint8_t>(count);
@@ -137,9 +158,18 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
 
 }  // namespace detail
 
+namespace {
+bool informatica(const ShortString<8>& matricula) {
+  return matricula.size() >= 5 && matricula[4] == '1';
+}
+}  // namespace
+
 std::string_view carrera(const ShortString<8>& matricula) {
-  if (matricula.size() >= 5 && matricula[4] == '1') return "Informatica Administrativa";
-  return "Sistemas Computacionales";
+  return informatica(matricula) ? "Informatica Administrativa" : "Sistemas Computacionales";
+}
+
+std::string_view carreraAbbreviation(const ShortString<8>& matricula) {
+  return informatica(matricula) ? "IA" : "SC";
 }
 
 bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key) {
@@ -199,11 +229,13 @@ bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key) {
   int pos = 1;
   int pen = x;
   setFieldTextStyle();
+  FieldNote note;
 
   for (;;) {
     blinkUntilKey(pen, y);
     const bool extended = key == keys::kExtended;
     key = platform::readKey();
+    note.clear();
 
     if (key == keys::kBackspace) {
       if (pos > 1) {
@@ -213,7 +245,7 @@ bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key) {
         --pos;
         buf[pos - 1] = ' ';
       }
-    } else if (!(extended && pos <= 4) && rules::rfcAccepts(pos, key, buf)) {
+    } else if (!(extended && pos <= 4) && rules::rfcAccepts(pos, key, buf, gLetters)) {
       // From position 5 on, the second byte of an extended key is judged
       // like any other key.
       const char c = rules::rfcCapital(key);
@@ -223,10 +255,16 @@ bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key) {
       buf[pos - 1] = c;
       pen += kCodePitch;
       ++pos;
+    } else if (pos <= 4 && refusedLetter(key, extended, [&](uint8_t c) {
+                 return rules::isRfcLetter(c, gLetters);
+               })) {
+      note.show(gLetters == rules::Letters::kEs ? office::kRfcLettersNoteEs
+                                                : office::kRfcLettersNoteAscii);
     }
     if (key == keys::kEnter || key == keys::kEsc) break;
   }
 
+  note.clear();
   erase(pen, y);
   s.assign(std::string_view(buf, static_cast<std::size_t>(pos - 1)));
   return pos == 14;
@@ -253,7 +291,9 @@ void editDate(ShortString<8>& s, int x, int y, uint8_t& key) {
       blinkCycle(pen, y);
     } else {
       blinkUntilKey(pen, y);
+      bool extended = key == keys::kExtended;
       key = platform::readKey();
+      takeTabAsArrow(key, extended);
     }
 
     if (key == keys::kBackspace && pos > 1) {

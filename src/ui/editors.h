@@ -32,7 +32,7 @@ void editFreeText(CharClass cls, char* data, uint8_t& len, std::size_t capacity,
 void blinkCursorUntilKey(int x, int y, unsigned stepMs);
 
 // Which letters the letter and text editors take (the `letters` setting);
-// kAscii until start-up sets it.
+// the default until start-up sets it.
 void setLetters(rules::Letters letters);
 rules::Letters letters();
 
@@ -52,6 +52,8 @@ bool editMatricula(ShortString<8>& s, int x, int y, uint8_t& key);
 // shorter than five characters, which only a file written elsewhere holds)
 // "Sistemas Computacionales". Nothing past its length is read.
 std::string_view carrera(const ShortString<8>& matricula);
+// Its abbreviation by the same rule: "IA" or "SC".
+std::string_view carreraAbbreviation(const ShortString<8>& matricula);
 bool editRfc(ShortString<13>& s, int x, int y, uint8_t& key);
 void editDate(ShortString<8>& s, int x, int y, uint8_t& key);
 

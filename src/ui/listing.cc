@@ -87,7 +87,7 @@ void drawPage(const ListingLayout& l, store::RecordFile& file, const ListingRowR
   s.row = 1;
   while (!file.atEnd() && s.row <= kPageRows) {
     const bool tail = s.row > kListingRowsInPanel;
-    drawNextRow(file, {listingRowY(s.row), tail ? l.tailColumnXs : l.columnXs, tail});
+    drawNextRow(file, {listingRowY(l, s.row), tail ? l.tailColumnXs : l.columnXs, tail});
     ++s.row;
     ++s.position;
   }

@@ -38,6 +38,10 @@ struct ListingLayout {
   bool clearRightMargin;
   // The line "Mostrando Registro N al M" below the panel.
   bool positionLine;
+  // Rows 19 to 21 stand this many pixels lower, for values whose ink reaches
+  // the top of the text (the "/" of a date), so that a blank pixel row stays
+  // between them and the panel's bottom edge.
+  int tailRowsLower = 0;
 };
 
 // Rows 19 to 21 stand in the strip between the panel's bottom edge (y 380)
@@ -51,6 +55,11 @@ inline constexpr int kListingTailRight = 474;
 constexpr int listingRowY(int row) {
   if (row <= kListingRowsInPanel) return 110 + 15 * (row - 1);
   return 381 + 12 * (row - kListingRowsInPanel - 1);
+}
+
+// The top of row `row` of a page of the layout's listing.
+constexpr int listingRowY(const ListingLayout& layout, int row) {
+  return listingRowY(row) + (row > kListingRowsInPanel ? layout.tailRowsLower : 0);
 }
 
 // Where one row of a page is drawn: its top and its columns' x.

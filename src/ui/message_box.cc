@@ -7,6 +7,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/help_box.h"
 #include "ui/texts.h"
 #include "ui/widgets.h"
 
@@ -46,7 +47,10 @@ void showMessage(uint8_t code) {
     }
   }
 
-  waitForEnterOrEsc();
+  {
+    HelpScope help(&office::kHelpMessage);
+    waitForEnterOrEsc();
+  }
 
   gfx::putimage(kX1, kY1, saved.get(), gfx::kCopyPut);
 }

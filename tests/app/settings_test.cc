@@ -82,4 +82,20 @@ TEST(Settings, MissingConfIsEmptyAndUnreadableConfIsAnError) {
   EXPECT_FALSE(app::readSettings(dir.path.string(), s, error));
 }
 
+TEST(Settings, LettersDefaultToEsAndAsciiSurvivesASave) {
+  TempDir dir;
+  app::Settings s;
+  std::string error;
+  ASSERT_TRUE(app::readSettings(dir.path.string(), s, error)) << error;
+  EXPECT_EQ(s.letters, rules::Letters::kEs);
+  for (rules::Letters letters : {rules::Letters::kAscii, rules::Letters::kEs}) {
+    app::Settings saved;
+    saved.letters = letters;
+    ASSERT_TRUE(app::saveSettings(dir.path.string(), saved));
+    app::Settings read;
+    ASSERT_TRUE(app::readSettings(dir.path.string(), read, error)) << error;
+    EXPECT_EQ(read.letters, letters);
+  }
+}
+
 }  // namespace

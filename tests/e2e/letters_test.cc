@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mentores/mentor_rec.h"
+#include "platform/graphics.h"
 #include "profesores/profesor_rec.h"
 #include "support/e2e_registers.h"
 
@@ -70,17 +72,121 @@ TEST(LettersE2E, SpanishLettersTypedWithEs) {
   EXPECT_NE(readFile(d.shots() / "list.png"), readFile(plain.shots() / "list.png"));
 }
 
-TEST(LettersE2E, AsciiIgnoresThem) {
-  for (bool explicitSetting : {false, true}) {
-    DataDir d;
-    if (explicitSetting) setLetters(d, "ascii");
-    expectRun(d.run(altasMentor() + "{Enter}{Enter}{Esc}" + kQuit));
-    MentorRec m = recordAt<MentorRec>(d.read("mentor.dat"), 0);
-    EXPECT_EQ(m.nombre.view(), "Mara");
-    EXPECT_EQ(m.apellidoPaterno.view(), "Pea");
-    EXPECT_EQ(m.apellidoMaterno.view(), "u");
-    EXPECT_EQ(m.atencion.view(), "");
+// The rows of the editors' cell at (x, y) (6 pixels wide, rows y to y + 12)
+// that show any ink on the white box.
+std::vector<int> inkRows(const std::vector<uint8_t>& shot, int x, int y) {
+  std::vector<int> rows;
+  for (int py = y; py <= y + 12; ++py) {
+    bool ink = false;
+    for (int px = x; px < x + 6; ++px) ink = ink || shot[py * gfx::kWidth + px] != gfx::kWhite;
+    if (ink) rows.push_back(py);
   }
+  return rows;
+}
+
+TEST(LettersE2E, CapitalsWithMarksStayCapitalsInTheFormsCells) {
+  DataDir d;
+  setLetters(d, "es");
+  // Apellido Materno (its value at 270, 225): E acute, U diaeresis, N tilde,
+  // then E, U, N, e, u, n plain.
+  const std::string typed = "{#144}{#154}{#165}EUNeun";
+  expectRun(d.run(login() + menuEntry("{Right}{Right}", kAltas) + typedMatricula("981H2005") +
+                  "{Enter}{Enter}{Enter}" + typed + "{shot typing}{Enter}{Enter}{Enter}{Enter}" +
+                  "{Enter}{Enter}{Esc}" + menuEntry("", kConsultas) + typedMatricula("981H2005") +
+                  "{Enter}{shot consultas}{Esc}{Esc}" + kQuit));
+  EXPECT_EQ(recordAt<MentorRec>(d.read("mentor.dat"), 0).apellidoMaterno.view(),
+            "\x90\x9A\xA5"
+            "EUNeun");
+  for (const char* name : {"typing", "consultas"}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> shot = readShot(d.shots() / (std::string(name) + ".png"));
+    ASSERT_EQ(shot.size(), std::size_t(gfx::kWidth * gfx::kHeight));
+    const int y = 225;
+    auto cell = [&](int i) { return inkRows(shot, 270 + 6 * i, y); };
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE("cell " + std::to_string(i));
+      const std::vector<int> marked = cell(i), capital = cell(3 + i), small = cell(6 + i);
+      ASSERT_FALSE(marked.empty());
+      ASSERT_FALSE(capital.empty());
+      ASSERT_FALSE(small.empty());
+      // Everything inside the cell the block wipes, rows 1 to 9.
+      EXPECT_GE(marked.front(), y + 1);
+      EXPECT_LE(marked.back(), y + 9);
+      // The mark, a clear row, then the letter: as tall as its plain capital
+      // less one row, taller than the small letter.
+      std::size_t gap = 1;
+      while (gap < marked.size() && marked[gap] == marked[gap - 1] + 1) ++gap;
+      ASSERT_LT(gap, marked.size()) << "no clear row under the mark";
+      const int letterRows = marked.back() - marked[gap] + 1;
+      EXPECT_GE(letterRows, static_cast<int>(capital.size()) - 1);
+      EXPECT_GT(letterRows, static_cast<int>(small.size()));
+    }
+  }
+}
+
+// The help panel's text area on a screenshot.
+std::vector<uint8_t> helpPanel(const std::vector<uint8_t>& shot) {
+  std::vector<uint8_t> out;
+  for (int y = 426; y <= 469; ++y)
+    for (int x = 11; x <= 369; ++x) out.push_back(shot[y * gfx::kWidth + x]);
+  return out;
+}
+
+TEST(LettersE2E, ALetterNotTakenIsSaidOnceInTheHelpPanel) {
+  // By default an A acute (which the window types as a letter without a
+  // byte) is refused; with ascii an n tilde is.
+  for (const char* letters : {"", "ascii"}) {
+    SCOPED_TRACE(letters);
+    DataDir d;
+    if (*letters != '\0') setLetters(d, letters);
+    const std::string refused = *letters != '\0' ? "{#164}" : "{#0}{#240}";
+    expectRun(d.run(login() + menuEntry("{Right}{Right}", kAltas) + typedMatricula("981H2005") +
+                    "{Enter}An{shot before}" + refused + "{shot note}a{shot after}" +
+                    "{Up}{Enter}{Enter}{Esc}" + kQuit));
+    ASSERT_EQ(d.read("mentor.dat").size(), sizeof(MentorRec));
+    EXPECT_EQ(recordAt<MentorRec>(d.read("mentor.dat"), 0).nombre.view(), "Ana");
+    const auto before = readShot(d.shots() / "before.png"), note = readShot(d.shots() / "note.png"),
+               after = readShot(d.shots() / "after.png");
+    ASSERT_EQ(before.size(), std::size_t(gfx::kWidth * gfx::kHeight));
+    ASSERT_EQ(note.size(), before.size());
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NE(helpPanel(note), helpPanel(before)) << "no note";
+    EXPECT_EQ(helpPanel(after), helpPanel(before)) << "the panel's own text is not back";
+  }
+}
+
+TEST(LettersE2E, AsciiIgnoresThem) {
+  DataDir d;
+  setLetters(d, "ascii");
+  expectRun(d.run(altasMentor() + "{Enter}{Enter}{Esc}" + kQuit));
+  MentorRec m = recordAt<MentorRec>(d.read("mentor.dat"), 0);
+  EXPECT_EQ(m.nombre.view(), "Mara");
+  EXPECT_EQ(m.apellidoPaterno.view(), "Pea");
+  EXPECT_EQ(m.apellidoMaterno.view(), "u");
+  EXPECT_EQ(m.atencion.view(), "");
+}
+
+TEST(LettersE2E, SpanishLettersByDefault) {
+  DataDir d;  // orvi.conf without a letters line
+  expectRun(d.run(altasMentor() + "{Enter}{Enter}{Esc}" + kQuit));
+  MentorRec m = recordAt<MentorRec>(d.read("mentor.dat"), 0);
+  EXPECT_EQ(m.nombre.view(),
+            "Mar\xA1"
+            "a");
+  EXPECT_EQ(m.apellidoMaterno.view(), "\xA5u\x82\x90\x9A\x81");
+  EXPECT_EQ(m.atencion.view(), "\xA0\xA2\xA3");
+  // The teachers' R.F.C. takes N tilde and "&" too (typed small, kept as capitals).
+  DataDir t;
+  expectRun(t.run(login() + menuEntry("{Enter}", kAltas) +
+                  "mu{#164}&750131XY1{Enter}Ana{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}" + kQuit));
+  EXPECT_EQ(recordAt<TutorRec>(t.read("tutor.dat"), 0).rfc.view(), "MU\xA5&750131XY1");
+  // With ascii it stays A to Z: the small n tilde and "&" are not taken.
+  DataDir a;
+  setLetters(a, "ascii");
+  expectRun(a.run(login() + menuEntry("{Enter}", kAltas) +
+                  "mu{#164}&la750131XY1{Enter}Ana{Enter}{Enter}{Enter}{Enter}{Enter}{Esc}" +
+                  kQuit));
+  EXPECT_EQ(recordAt<TutorRec>(a.read("tutor.dat"), 0).rfc.view(), "MULA750131XY1");
 }
 
 TEST(LettersE2E, AnUnknownValueStopsBeforeTouchingData) {

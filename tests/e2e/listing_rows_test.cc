@@ -117,7 +117,7 @@ TEST(ListingRows, RowsNineteenToTwentyOneShowWholeBetweenThePanelAndTheButtons) 
     const std::vector<uint8_t> shot = e2e::readShot(dir.shots() / "page.png");
     ASSERT_EQ(shot.size(), std::size_t(gfx::kWidth * gfx::kHeight));
     for (int row = 19; row <= 21; ++row) {
-      const int y = ui::listingRowY(row);
+      const int y = ui::listingRowY(c.layout, row);
       // The file lists record 20 first.
       for (const Value& v : c.values(21 - row)) {
         SCOPED_TRACE("row " + std::to_string(row) + " \"" + v.text + "\"");
@@ -136,7 +136,8 @@ TEST(ListingRows, RowsNineteenToTwentyOneShowWholeBetweenThePanelAndTheButtons) 
           }
         }
         EXPECT_LT(x2, 478) << "under the buttons";
-        EXPECT_GT(y1, 380) << "on the panel's bottom edge";
+        // A blank pixel row between the ink and the panel's bottom edge.
+        EXPECT_GT(y1, 381) << "against the panel's bottom edge";
         EXPECT_LT(y2, 420) << "on the status bar";
       }
     }

@@ -114,6 +114,10 @@ TEST(MentoresE2E, AltasCases) {
       {"differs in one character: accepted",
        add2006 + mat("981H2016") + "{Enter}{Up}{Enter}{Enter}{Esc}",
        {{"981H2016"}, {"981H2006"}}},
+      {"Tab and Shift+Tab move to the next and the previous field",
+       mat("981H2011") + "{Enter}Ana{Tab}Lopez{Shift+Tab}X" + repeat("{Tab}", 6) +
+           "{Shift+Tab}Lunes{Tab}{Enter}{Enter}{Esc}",
+       {{"981H2011", "AnaX", "Lopez", "", "", "", "Lunes"}}},
       {"complete with Esc goes on to the fields",
        mat("981H2007") + "{Esc}Maria{Up}{Enter}{Enter}{Esc}",
        {{"981H2007", "Maria"}}},

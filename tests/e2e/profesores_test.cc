@@ -2,6 +2,8 @@
 // adding (with the rule that a teacher stands in one register only),
 // deleting, modifying, looking up, the listing pages and the printout,
 // checked on tutor.dat, asesor.dat, LPT1.txt and screenshots.
+#include "profesores/profesores.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -113,6 +115,11 @@ TEST(ProfesoresE2E, AltasCases) {
            newRfc + "{Enter}" + std::string(26, 'N') + "{Enter}" + std::string(31, 'F') +
            "{Up}{Up}{Enter}{Enter}{Esc}",
        {{"PERA750615KL3", std::string(25, 'N'), std::string(30, 'F'), ""}, kA}},
+      {"Tab and Shift+Tab move to the next and the previous field, also from the date",
+       {},
+       {},
+       newRfc + "{Enter}Ana{Tab}Fisica{Shift+Tab}X{Tab}{Tab}0102{Tab}{Enter}{Enter}{Esc}",
+       {{"PERA750615KL3", "AnaX", "Fisica", "01/02/  "}}},
       {"Up from the name straight to Aceptar: empty training and date",
        {},
        {},
@@ -388,7 +395,7 @@ TEST(ProfesoresE2E, ListingPagesOfTwentyTwo) {
     ASSERT_EQ(s.size(), std::size_t(gfx::kWidth * gfx::kHeight));
     for (int row = 1; row <= p.rows; ++row) {
       const Teacher& t = many[static_cast<std::size_t>(p.firstRecord - (row - 1))];
-      const int y = ui::listingRowY(row);
+      const int y = ui::listingRowY(profesores::listadoLayout(), row);
       EXPECT_EQ(misses(s, 25, y, t.rfc, gfx::kLightGreen), 0) << "row " << row;
       EXPECT_EQ(misses(s, 123, y, t.nombre, gfx::kWhite), 0) << "row " << row;
       EXPECT_EQ(misses(s, 423, y, t.fecha, gfx::kWhite), 0) << "row " << row;
@@ -405,7 +412,9 @@ TEST(ProfesoresE2E, ListingPagesOfTwentyTwo) {
   // message shows row 1 still.
   const std::vector<uint8_t> start = e2e::readShot(dir.shots() / "start.png");
   ASSERT_EQ(start.size(), std::size_t(gfx::kWidth * gfx::kHeight));
-  EXPECT_EQ(misses(start, 25, ui::listingRowY(20), many[21 - 19].rfc, gfx::kLightGreen), 0);
+  EXPECT_EQ(misses(start, 25, ui::listingRowY(profesores::listadoLayout(), 20), many[21 - 19].rfc,
+                   gfx::kLightGreen),
+            0);
 }
 
 TEST(ProfesoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {

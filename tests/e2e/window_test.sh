@@ -200,6 +200,29 @@ run_keys() {
   echo "window_test: keys ok (menu bar, drop-down, leave)"
 }
 
+# Tab and Shift+Tab from the keyboard: in ALTAS of the students, "Ana", Tab,
+# "Lopez", Shift+Tab, "X" stores the name "AnaX" and the surname "Lopez".
+run_tab_keys() {
+  start_orvi tab
+  wait_for_title tab
+  xdotool type --window "$wid" --delay 20 clave1 || fail "tab: xdotool type failed"
+  xdotool key --window "$wid" Return Right Return Return || fail "tab: xdotool key failed"
+  xdotool type --window "$wid" --delay 20 9812005 || fail "tab: xdotool type failed"
+  xdotool key --window "$wid" Return || fail "tab: xdotool key failed"
+  xdotool type --window "$wid" --delay 20 Ana || fail "tab: xdotool type failed"
+  xdotool key --window "$wid" Tab || fail "tab: xdotool key failed"
+  xdotool type --window "$wid" --delay 20 Lopez || fail "tab: xdotool type failed"
+  xdotool key --window "$wid" shift+Tab || fail "tab: xdotool key failed"
+  xdotool type --window "$wid" --delay 20 X || fail "tab: xdotool type failed"
+  # Up to the buttons, Aceptar, the message closed, the screen and the bar left.
+  xdotool key --window "$wid" --delay 50 Up Return Return Escape || fail "tab: xdotool key failed"
+  xdotool key --window "$wid" Escape 2>/dev/null
+  check_left tab
+  grep -aq $'\x04AnaX' "$data/alumnos.dat" || fail "tab: the name is not AnaX"
+  grep -aq $'\x05Lopez' "$data/alumnos.dat" || fail "tab: the surname is not Lopez"
+  echo "window_test: Tab and Shift+Tab ok"
+}
+
 # A first start with no password: the window asks for it twice on the title
 # screen, then logs in with it; Esc leaves from the menu bar.
 run_first_start() {
@@ -281,6 +304,7 @@ run_full_screen() {
 run_once close
 run_once term
 run_keys
+run_tab_keys
 run_first_start
 run_full_screen none
 run_full_screen openbox

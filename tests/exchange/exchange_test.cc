@@ -290,9 +290,10 @@ TEST(Commands, RefusedOverAJournalOfUnsavedChanges) {
 struct BadRow {
   const char* name;
   std::string reg;
-  std::string csv;     // the whole file
-  std::string report;  // the start of the one line expected, after "FILE:"
-  std::string reason;  // a part of the reason
+  std::string csv;                // the whole file
+  std::string report;             // the start of the one line expected, after "FILE:"
+  std::string reason;             // a part of the reason
+  const char* letters = nullptr;  // the letters setting, when not the default
 };
 
 TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
@@ -308,7 +309,7 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
        "2: nombre: ", "only letters and blanks"},
       {"spanish_letter_with_ascii", "alumnos",
        kAlumnoHeader + alumnoRow("apellidoPaterno", "Mu\u00F1oz"),
-       "2: apellidoPaterno: ", "letters = es"},
+       "2: apellidoPaterno: ", "letters = es", "ascii"},
       {"capital_acute_has_no_code", "alumnos",
        kAlumnoHeader + alumnoRow("apellidoPaterno", "\u00C1lvarez"),
        "2: apellidoPaterno: ", "no capital A, I, O or U with an acute"},
@@ -353,6 +354,7 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
   for (const BadRow& c : cases) {
     SCOPED_TRACE(c.name);
     DataDir d;
+    if (c.letters != nullptr) setLetters(d, c.letters);
     d.write("alumnos.dat", fileOf(std::vector{alumno("981H2005", "Luis", 1)}));
     d.write("asesor.dat", fileOf(std::vector{teacher<AsesorRec>("RUIZ700101ZZ9", "Ana", "")}));
     const std::string alumnosBefore = d.read("alumnos.dat");

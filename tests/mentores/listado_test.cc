@@ -89,6 +89,40 @@ TEST_F(ListadoTest, HeadersAndColumnsStandInPlace) {
   EXPECT_EQ(at(p1, 571, 200), gfx::kWhite);
 }
 
+TEST_F(ListadoTest, EmptyCarreraShowsTheMatriculasCareerAndStaysEmpty) {
+  MentorRec informatica = mentor(0), sistemas = mentor(1);
+  informatica.matricula.assign("981H1001");
+  informatica.carreraListado.clear();
+  sistemas.matricula.assign("982H2002");
+  sistemas.carreraListado.clear();
+  list_.appendRecord(informatica);
+  list_.appendRecord(sistemas);
+  list_.appendRecord(mentor(5));  // "ISC" stored
+  run("{shot p1}{Esc}");
+  const Screen& p1 = keys_.shots["p1"];
+  // The file lists the last appended first: rows 1, 2, 3.
+  const struct {
+    int row;
+    std::string_view shown;
+  } cases[] = {{1, "ISC"}, {2, "SC"}, {3, "IA"}};
+  for (const auto& c : cases) {
+    const int y = ui::listingRowY(c.row);
+    const auto m = textMask(4, 588, y, c.shown);
+    EXPECT_TRUE(textShown(p1, m, gfx::kWhite)) << c.shown;
+    // Nothing else in the column: the text's own pixels are all its white.
+    long lit = 0;
+    for (int py = y - 2; py <= y + 9; ++py)
+      for (int px = 586; px <= 628; ++px) lit += m[py * gfx::kWidth + px];
+    EXPECT_EQ(countColour(p1, 586, y - 2, 628, y + 9, gfx::kWhite), lit) << c.shown;
+  }
+  // The records keep an empty career: the listing only shows one.
+  const std::string bytes = testfiles::readFile(dir_ / "mentor.dat");
+  ASSERT_EQ(bytes.size(), 3u * 114);
+  EXPECT_EQ(bytes[0 * 114 + 102], 3);  // "ISC"
+  EXPECT_EQ(bytes[1 * 114 + 102], 0);
+  EXPECT_EQ(bytes[2 * 114 + 102], 0);
+}
+
 TEST_F(ListadoTest, TwentyOneMentorsMakeOneFullPage) {
   fill(21);
   run("{shot p1}{PgDn}{shot m11}{Enter}{PgUp}{shot m10}{Enter}{Up}{Down}{shot after}{Esc}");

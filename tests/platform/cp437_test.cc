@@ -60,6 +60,22 @@ TEST(Cp437Test, TypedTextComposesMarksAndNeverTurnsALetterIntoAnother) {
   }
 }
 
+TEST(Cp437Test, TypedCharactersMarkEachLetterWithoutAByte) {
+  struct Case {
+    const char* typed;
+    std::vector<int> chars;
+  };
+  for (const Case& c : {
+           Case{"\u00C1l", {-1, 'l'}},  // A acute
+           Case{"A\u0301", {-1}},       // its decomposed form, one letter
+           Case{"\u00CD\u00D3\u00DA", {-1, -1, -1}},
+           Case{"\u0142\u00F1", {-1, 0xA4}},    // l with a stroke; n tilde has its byte
+           Case{"\u20AC\u00D7\u0301x", {'x'}},  // no byte and no letter: dropped as before
+       }) {
+    EXPECT_EQ(cp437::typedCharacters(c.typed), c.chars) << c.typed;
+  }
+}
+
 TEST(Cp437Test, DecodeNamesTheFirstCharacterWithoutAByte) {
   std::string out;
   char32_t bad = 0;

@@ -372,8 +372,22 @@ TEST_F(GraphicsTest, SmallFontComposedLettersShowTheirMarkApartFromTheLetter) {
       if (!alone && c.base != 'i') {  // the i loses its dot under the mark
         EXPECT_EQ(letter.y1 + static_cast<int>(next), base.y1) << "the letter stays where it was";
       }
+      const bool capital = c.base >= 'A' && c.base <= 'Z';
+      if (alone && capital) {
+        // In an editor's cell (rows 1 to 9 below y) a capital stays a
+        // capital: a row shorter than its plain form at most, so taller
+        // than any small letter; its mark inside the cell above it.
+        EXPECT_GE(letter.y1, 101) << "the mark above the cell";
+        EXPECT_LE(letter.y2, 109) << "the letter below the cell";
+        const int height = letter.y2 - (letter.y1 + static_cast<int>(next)) + 1;
+        EXPECT_GE(height, base.y2 - base.y1) << "drawn as a small letter";
+        const Box small = draw(static_cast<char>(c.base - 'A' + 'a'));
+        EXPECT_GT(height, small.y2 - small.y1 + 1) << "drawn as a small letter";
+        draw(static_cast<char>(c.composed));  // back on the screen for the tilde's check
+      }
       if (c.tilde) {
-        EXPECT_GE(top, 2u) << "the tilde is a wave, not a bar";
+        // Over a capital in a cell the tilde has one row to itself.
+        EXPECT_GE(top, alone && capital ? 1u : 2u) << "the tilde is a wave, not a bar";
         int x1 = INT_MAX, x2 = INT_MIN;
         for (int y = letter.y1; y < letter.y1 + static_cast<int>(top); ++y) {
           for (int x = letter.x1; x <= letter.x2; ++x) {

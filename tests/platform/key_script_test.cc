@@ -43,6 +43,7 @@ TEST(KeyScriptTest, ValidScriptsGiveTheirItems) {
       {"aZ 9/", {key('a'), key('Z'), key(' '), key('9'), key('/')}},
       {"a\r\nb\nc\r", {key('a'), key('b'), key('c')}},
       {"{Enter}{Esc}{Bksp}{Tab}", {key(13), key(27), key(8), key(9)}},
+      {"{Shift+Tab}", {key(0), key(15)}},
       {"{Up}{Down}{Left}{Right}",
        {key(0), key(72), key(0), key(80), key(0), key(75), key(0), key(77)}},
       {"{PgUp}{PgDn}{Home}{End}{Ins}{Del}",

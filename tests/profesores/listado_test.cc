@@ -33,7 +33,7 @@ class ListadoTest : public testing_support::ListingTest<profesores::TutorList> {
     }
   }
   void expectRow(const Screen& s, int row, int n) {
-    const int y = ui::listingRowY(row);
+    const int y = ui::listingRowY(profesores::listadoLayout(), row);
     EXPECT_TRUE(textShown(s, 25, y, rfcOf(n), gfx::kLightGreen)) << "row " << row;
     EXPECT_TRUE(textShown(s, 123, y, "Nombre" + std::to_string(n), gfx::kWhite)) << "row " << row;
     EXPECT_TRUE(textShown(s, 423, y, "01/02/03", gfx::kWhite)) << "row " << row;

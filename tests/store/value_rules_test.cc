@@ -77,10 +77,19 @@ TEST(ValueRulesTest, SpanishLettersOnlyWithTheSetting) {
   // Other CP437 letters stay refused: a with circumflex, c with cedilla.
   EXPECT_FALSE(rules::checkValue(nombre, "\x83", rules::Letters::kEs).empty());
   EXPECT_FALSE(rules::checkValue(nombre, "\x87", rules::Letters::kEs).empty());
-  // R.F.C. letters are A to Z whatever the setting.
-  EXPECT_FALSE(rules::checkValue(field(profesores::kTutorFields, "rfc"), "\xA5OMA750131XY1",
+  // R.F.C. letters are A to Z, with es also N tilde and "&" in the first
+  // four, in capitals.
+  const rules::Field& rfc = field(profesores::kTutorFields, "rfc");
+  EXPECT_FALSE(rules::checkValue(rfc, "\xA5OMA750131XY1", rules::Letters::kAscii).empty());
+  EXPECT_FALSE(rules::checkValue(rfc, "&OMA750131XY1", rules::Letters::kAscii).empty());
+  EXPECT_TRUE(rules::checkValue(rfc, "\xA5O&A750131XY1", rules::Letters::kEs).empty());
+  EXPECT_FALSE(rules::checkValue(rfc, "\xA4OMA750131XY1", rules::Letters::kEs).empty());
+  EXPECT_FALSE(rules::checkValue(rfc,
+                                 "GOMA750131X\xA5"
+                                 "1",
                                  rules::Letters::kEs)
                    .empty());
+  EXPECT_FALSE(rules::checkValue(rfc, "\x90OMA750131XY1", rules::Letters::kEs).empty());
 }
 
 TEST(ValueRulesTest, ChoicesFromNoneToTheLastOption) {

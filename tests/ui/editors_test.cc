@@ -165,8 +165,16 @@ const std::string k20Letters = k25Letters.substr(0, 20);
 const FreeCase kFreeCases[] = {
     {"two words", Free::kLetters, "", 30, 13, "Ana Luz" + kEnter, "Ana Luz", 13},
     {"hyphen between words ignored", Free::kLetters, "", 30, 13, "Ana-Luz" + kEnter, "AnaLuz", 13},
-    {"digits and others not letters", Free::kLetters, "", 30, 13, "a1/.\t\xA4\x82z" + kEnter, "az",
+    {"digits and others not letters", Free::kLetters, "", 30, 13, "a1/.,;\x87\x83z" + kEnter, "az",
      13},
+    {"the Spanish letters by default", Free::kLetters, "", 30, 13,
+     "a\xA4\x82\xA5\x90\x9A\xA0\xA1\xA2\xA3\x81z" + kEnter,
+     "a\xA4\x82\xA5\x90\x9A\xA0\xA1\xA2\xA3\x81z", 13},
+    {"Tab ends like Down", Free::kLetters, "", 20, 13, "Ana\tLopez", "Ana", 80},
+    {"Shift+Tab ends like Up", Free::kLetters, "", 20, 13, "Ana\0\x0FLopez"s, "Ana", 72},
+    {"a byte 15 alone is no Shift+Tab", Free::kLetters, "", 20, 13, "a\x0F" + kEnter, "a", 13},
+    {"a letter the window could not type is not taken", Free::kLetters, "", 20, 13,
+     "a\0\xF0"s + "b" + kEnter, "ab", 13},
     {"stops after maxLen", Free::kLetters, "", 20, 13, k25Letters + kEnter, k20Letters, 13},
     {"maxLen 1 takes one", Free::kLetters, "", 1, 13, "abc" + kEnter, "a", 13},
     {"full pre-filled takes nothing until Backspace", Free::kLetters, k20Letters, 20, 13,
@@ -196,7 +204,9 @@ const FreeCase kFreeCases[] = {
      kBksp + kBksp + "x" + kBksp + "yz" + kEnter, "abcy", 13},
     {"text takes digits letters and marks", Free::kText, "", 30, 13, "Av. 5-B/2" + kEnter,
      "Av. 5-B/2", 13},
-    {"text ignores other marks", Free::kText, "", 30, 13, "a,b;c#\xA4" + kEnter, "abc", 13},
+    {"text ignores other marks", Free::kText, "", 30, 13, "a,b;c#\x87" + kEnter, "abc", 13},
+    {"text ends on Tab", Free::kText, "", 30, 13, "7\t", "7", 80},
+    {"digits end on Tab", Free::kDigits, "", 20, 13, "12\t3", "12", 80},
     {"text ends on Up", Free::kText, "", 30, 13, "7" + kUp, "7", 72},
     {"digits ignore letters blank and hyphen", Free::kDigits, "", 20, 13, "1a -2H.3" + kEnter,
      "123", 13},
@@ -533,6 +543,11 @@ const CodeCase kRfcCases[] = {
      "GALA850101ABC", 13, true},
     {"full field ignores further keys", "", 13, "GALA850101ABCD" + kEnter, "GALA850101ABC", 13,
      true},
+    {"N tilde and & in 1-4 by default, n tilde as its capital", "", 13, "\xA4u&a850101AB1" + kEnter,
+     "\xA5U&A850101AB1", 13, true},
+    {"N tilde and & only in 1-4", "", 13, "MUNA850101\xA5&AB1" + kEnter, "MUNA850101AB1", 13, true},
+    {"other accented letters refused", "", 13, "\xA0\x90GALA850101AB1" + kEnter, "GALA850101AB1",
+     13, true},
 };
 
 TEST_F(EditorsTest, RfcKeySequences) {
@@ -550,6 +565,114 @@ TEST_F(EditorsTest, RfcKeySequences) {
     EXPECT_EQ(differsFromTyped(c.wantS, 8, gfx::kDarkGrey), "");
     EXPECT_TRUE(cursorGone(kX + 8 * static_cast<int>(c.wantS.size())));
   }
+}
+
+// ---- Letters a field does not take ------------------------------------------
+
+// The help panel (its text area) as each key is read.
+class PanelSpy : public testing_support::FakeBackend {
+ public:
+  uint8_t readKey() override {
+    panels.push_back(panel());
+    return FakeBackend::readKey();
+  }
+  static std::vector<uint8_t> panel() {
+    std::vector<uint8_t> out;
+    for (int y = 426; y <= 469; ++y)
+      for (int x = 11; x <= 369; ++x) out.push_back(static_cast<uint8_t>(gfx::getpixel(x, y)));
+    return out;
+  }
+  std::vector<std::vector<uint8_t>> panels;
+};
+
+long magentaIn(const std::vector<uint8_t>& panel) {
+  return std::count(panel.begin(), panel.end(), gfx::kMagenta);
+}
+
+// The panel's own text, as a screen leaves it before a field is edited.
+void drawPanelText() {
+  gfx::setfillstyle(gfx::kSolidFill, gfx::kLightGrey);
+  gfx::bar(11, 426, 369, 469);
+  gfx::setcolor(gfx::kMagenta);
+  gfx::settextstyle(gfx::kSmallFont, 0, 4);
+  gfx::outtextxy(60, 440, "Permite ingresar un nuevo registro");
+}
+
+TEST_F(EditorsTest, ALetterNotTakenIsNotedInTheHelpPanelUntilTheNextKey) {
+  struct Case {
+    const char* name;
+    rules::Letters letters;
+    bool rfc;
+    std::string keys;  // the refused letter is the second key
+    std::string want;
+  };
+  const Case cases[] = {
+      {"n tilde under ascii", rules::Letters::kAscii, false,
+       "a\xA4"
+       "b" +
+           kEnter,
+       "ab"},
+      {"a with circumflex under es", rules::Letters::kEs, false,
+       "a\x83"
+       "b" +
+           kEnter,
+       "ab"},
+      {"A acute, which the window cannot type", rules::Letters::kEs, false,
+       "a\0\xF0"s + "b" + kEnter, "ab"},
+      {"N tilde in an R.F.C. under ascii", rules::Letters::kAscii, true,
+       "G\xA5" + "ALA850101AB1"s + kEnter, "GALA850101AB1"},
+      {"a acute in an R.F.C. under es", rules::Letters::kEs, true,
+       "G\xA0" + "ALA850101AB1"s + kEnter, "GALA850101AB1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ui::setLetters(c.letters);
+    drawPanelText();
+    const std::vector<uint8_t> own = PanelSpy::panel();
+    PanelSpy spy;
+    spy.type(c.keys);
+    uint8_t key = 13;
+    std::string got;
+    if (c.rfc) {
+      ShortString<13> s;
+      ui::editRfc(s, kX, kY, key);
+      got = s.str();
+    } else {
+      ShortString<30> s;
+      ui::editLetters(s, kX, kY, 30, key);
+      got = s.str();
+    }
+    ui::setLetters(rules::kDefaultLetters);
+    EXPECT_EQ(got, c.want);
+    const std::size_t refusedRead = c.keys[1] == '\0' ? 2 : 1;  // the read of its last byte
+    ASSERT_GT(spy.panels.size(), refusedRead + 2);
+    for (std::size_t i = 0; i < spy.panels.size(); ++i) {
+      SCOPED_TRACE("read " + std::to_string(i));
+      if (i == refusedRead + 1) {
+        // The note instead of the panel's own text, for one key.
+        EXPECT_NE(spy.panels[i], own);
+        EXPECT_GT(magentaIn(spy.panels[i]), 100);
+      } else {
+        EXPECT_EQ(spy.panels[i], own);
+      }
+    }
+    EXPECT_EQ(PanelSpy::panel(), own);
+    expectFieldTextStyle();
+  }
+}
+
+TEST_F(EditorsTest, AsciiKeepsTheOlderLetters) {
+  ui::setLetters(rules::Letters::kAscii);
+  fake.type("a\xA4\x82\xA5z" + kEnter + "\xA5&GALA850101AB1" + kEnter);
+  ShortString<30> s;
+  uint8_t key = 13;
+  ui::editLetters(s, kX, kY, 30, key);
+  ShortString<13> rfc;
+  ui::editRfc(rfc, kX, kY + 40, key);
+  ui::setLetters(rules::kDefaultLetters);
+  EXPECT_EQ(s.str(), "az");
+  EXPECT_EQ(rfc.str(), "GALA850101AB1");
 }
 
 // ---- editDate -----------------------------------------------------------------
