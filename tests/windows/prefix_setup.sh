@@ -4,6 +4,8 @@
 # Usage: prefix_setup.sh PREFIX
 set -eu
 prefix=$1
+# A server left from an earlier run on this prefix goes first.
+WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 rm -rf "$prefix"
 mkdir -p "$prefix"
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
