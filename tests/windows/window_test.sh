@@ -2,7 +2,8 @@
 # orvi.exe's window under Wine on Xvfb: it opens, shows the title screen,
 # takes the typed password (the menu bar comes up) and leaves on Esc with
 # exit 0 and the four registers saved. While it runs, a second orvi.exe on
-# the same data is refused (the LockFileEx lock on orvi.lock).
+# the same data is refused (the LockFileEx lock on orvi.lock). Then Ctrl+C
+# on a second window saves and leaves with exit 0.
 # Usage: window_test.sh ORVI.EXE LINUX_ORVI
 set -uo pipefail
 exe=$1 linux=$2
@@ -71,4 +72,22 @@ orvi_pid=""
 for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
   [ -f "$data/$f" ] || fail "$f missing"
 done
-echo "window_test (Wine): ${w}x${h} window, title, password, menu bar, second program refused, Esc: ok"
+# Ctrl+C (Wine turns SIGINT into the console's CTRL_C_EVENT) leaves as
+# SIGINT does on Linux: saved, exit 0.
+rm -f "$data"/*.dat
+wine "$exe" --data-dir "$data" 2>"$scratch/err" </dev/null &
+orvi_pid=$!
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ORVI$' | head -n 1)
+[ -n "$wid" ] || fail "no ORVI window the second time"
+wait_pixel 300 25 $blue
+kill -INT "$orvi_pid"
+for _ in $(seq 1 100); do kill -0 "$orvi_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$orvi_pid" 2>/dev/null && fail "orvi.exe did not leave on Ctrl+C"
+wait "$orvi_pid"
+rc=$?
+orvi_pid=""
+[ "$rc" -eq 0 ] || fail "Ctrl+C: exit code $rc: $(cat "$scratch/err")"
+for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
+  [ -f "$data/$f" ] || fail "Ctrl+C: $f missing"
+done
+echo "window_test (Wine): ${w}x${h} window, title, password, menu bar, second program refused, Esc, Ctrl+C: ok"
