@@ -4,8 +4,10 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 
 #include "platform/headless.h"
 #include "store/i18n.h"
@@ -27,14 +29,19 @@ const std::map<std::string, std::string>& synopses() {
        tr("usage: orvi [--data-dir DIR | --user-data]\n"
           "       orvi --headless --keys FILE [--shots DIR] [--today YYYY-MM-DD] [--data-dir DIR]\n"
           "       orvi --set-password [--data-dir DIR | --user-data]\n"
-          "       orvi export REGISTER [--format csv|xlsx] [--output FILE]\n"
+          "       orvi export REGISTER [--format csv|xlsx|ods] [--output FILE] [--bom]\n"
+          "            [--separator SEP] [--encoding ENCODING] [--headers names|labels]\n"
           "            [--data-dir DIR | --user-data]\n"
-          "       orvi import REGISTER FILE [--data-dir DIR | --user-data] [--dry-run]\n"
+          "       orvi import REGISTER FILE [--data-dir DIR | --user-data] [--update] [--dry-run]\n"
+          "            [--ignore-extra] [--separator SEP] [--encoding ENC] [--sheet NAME]\n"
           "       orvi COMMAND --help | --help | --version\n")},
-      {"export", tr("usage: orvi export REGISTER [--format csv|xlsx] [--output FILE]\n"
+      {"export", tr("usage: orvi export REGISTER [--format csv|xlsx|ods] [--output FILE] [--bom]\n"
+                    "            [--separator SEP] [--encoding ENCODING] [--headers names|labels]\n"
                     "            [--data-dir DIR | --user-data]\n")},
       {"import",
-       tr("usage: orvi import REGISTER FILE [--data-dir DIR | --user-data] [--dry-run]\n")},
+       tr("usage: orvi import REGISTER FILE [--data-dir DIR | --user-data] [--update] [--dry-run]\n"
+          "            [--ignore-extra] [--separator ,|;|tab] [--encoding utf-8|windows-1252]\n"
+          "            [--sheet NAME]\n")},
   };
   return s;
 }
@@ -101,28 +108,83 @@ struct Parser {
 
     exportCmd = registerCommand(
         app, cl, "export",
-        tr("write a register to standard output or a file, in the listing's order: CSV (UTF-8, "
-           "choice fields also as their labels) or an XLSX spreadsheet"));
-    exportCmd->add_option("--format", cl.format, tr("csv (the default) or xlsx"))
+        tr("write a register to standard output or a file, in the listing's order: CSV (choice "
+           "fields also as their labels), or an XLSX or ODS spreadsheet; it reads the data as a "
+           "program running on them has them"));
+    exportCmd
+        ->add_option("--format", cl.format,
+                     tr("csv (the default), xlsx or ods (spreadsheets with the keys and codes as "
+                        "text and a real date beside each stored date)"))
         ->type_name(tr("FORMAT"))
-        ->check(CLI::IsMember({"csv", "xlsx"}));
+        ->check(CLI::IsMember({"csv", "xlsx", "ods"}));
     exportCmd
         ->add_option("--output", cl.outputFile, tr("the file to write (default: standard output)"))
         ->type_name(tr("FILE"))
         ->check(nonEmpty());
+    exportCmd->add_flag("--bom", cl.bom, tr("begin the CSV with UTF-8's byte-order mark"))
+        ->disable_flag_override();
+    exportCmd
+        ->add_option("--separator", cl.separator,
+                     tr("the CSV's field separator: \",\" (the default), \";\" or tab"))
+        ->type_name(tr("SEP"))
+        ->check(CLI::IsMember({",", ";", "tab"}));
+    exportCmd
+        ->add_option("--encoding", cl.encoding,
+                     tr("the CSV's encoding: utf-8 (the default) or windows-1252 (a letter it "
+                        "cannot hold is an error)"))
+        ->type_name(tr("ENCODING"))
+        ->transform(CLI::IsMember({"utf-8", "windows-1252"}, CLI::ignore_case));
+    exportCmd
+        ->add_option("--headers", cl.headers,
+                     tr("the header row: names (the fields' names, the default) or labels (the "
+                        "screens' labels)"))
+        ->type_name(tr("HEADERS"))
+        ->check(CLI::IsMember({"names", "labels"}));
     dataDirOption(*exportCmd, cl);
 
     importCmd = registerCommand(
         app, cl, "import",
-        tr("add the rows of a CSV file (the export's columns, in any order) to a register, as the "
-           "ALTAS screen would: every value checked, all rows or none"));
-    importCmd->add_option("FILE", cl.inputFile, tr("the CSV file"))
-        ->type_name(tr("TEXT"))
+        tr("add the rows of a CSV file or of an XLSX or ODS workbook's sheet to a register, as "
+           "the ALTAS screen would: every value checked, all rows or none. Columns in any order, "
+           "named by field or by the screen's label; a column the file lacks is left empty"));
+    importCmd->add_option("FILE", cl.inputFile, tr("the CSV, XLSX or ODS file"))
+        ->type_name(tr("FILE"))
         ->required()
         ->check(nonEmpty());
     dataDirOption(*importCmd, cl);
-    importCmd->add_flag("--dry-run", cl.dryRun, tr("check the file and report, store nothing"))
+    importOptions(*importCmd, cl);
+  }
+
+  static void importOptions(CLI::App& a, CommandLine& cl) {
+    a.add_flag("--dry-run", cl.dryRun,
+               tr("check the file and report what would be added and changed, store nothing"))
         ->disable_flag_override();
+    a.add_flag("--update", cl.update,
+               tr("change the records whose key is in the file (only the file's columns) and add "
+                  "the others"))
+        ->disable_flag_override();
+    a.add_flag("--ignore-extra", cl.ignoreExtra,
+               tr("pass over columns that belong to no field instead of refusing the file"))
+        ->disable_flag_override();
+    a.add_option(
+         "--separator", cl.importSeparator,
+         tr("the CSV file's separator: \",\", \";\" or tab (default: found from the header)"))
+        ->type_name(tr("SEP"))
+        ->check(CLI::Validator(
+            [](std::string& v) {
+              return v == "," || v == ";" || v == "tab" || v == "\t"
+                         ? std::string()
+                         : i18n::format(tr("%s is not , ; or tab"), v);
+            },
+            "{, ; tab}"));
+    a.add_option("--encoding", cl.importEncoding,
+                 tr("the CSV file's encoding: utf-8 or windows-1252 (default: UTF-8 when the bytes "
+                    "are UTF-8, else Windows-1252)"))
+        ->type_name(tr("ENC"))
+        ->check(CLI::IsMember({"utf-8", "utf8", "windows-1252", "cp1252"}, CLI::ignore_case));
+    a.add_option("--sheet", cl.sheet, tr("the workbook's sheet to read (default: the first)"))
+        ->type_name(tr("NAME"))
+        ->check(nonEmpty());
   }
 
   void dataDirOption(CLI::App& a, CommandLine& cl) {
@@ -153,6 +215,45 @@ struct Parser {
   }
 };
 
+// CLI11's reasons in the user's language. They come as English text of a few
+// fixed forms; the names and values in them are the user's own.
+std::string translatedError(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  auto endsWith = [&](std::string_view tail) {
+    return what.size() >= tail.size() &&
+           what.compare(what.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) {
+    const std::size_t colon = what.find(": ");
+    // (CLI11 was given the arguments last first.)
+    std::string args;
+    std::istringstream words(colon == std::string::npos ? what : what.substr(colon + 2));
+    for (std::string w; words >> w;) args = args.empty() ? w : w + " " + args;
+    const auto n = static_cast<unsigned long>(std::count(args.begin(), args.end(), ' ') + 1);
+    return i18n::format(i18n::trn("argument not expected: %s", "arguments not expected: %s", n),
+                        args);
+  }
+  if (endsWith(" is required")) {
+    return i18n::format(tr("%s is required"), what.substr(0, what.size() - 12));
+  }
+  if (endsWith(" was given a disallowed flag override")) {
+    return i18n::format(tr("--%s takes no value"), what.substr(0, what.find(' ')));
+  }
+  const std::size_t colon = what.find(": ");
+  if (colon != std::string::npos) {
+    const std::string name = what.substr(0, colon), detail = what.substr(colon + 2);
+    const std::size_t notIn = detail.rfind(" not in {");
+    if (notIn != std::string::npos && detail.back() == '}') {
+      return i18n::format(tr("%s: \"%s\" is not one of %s"), name, detail.substr(0, notIn),
+                          detail.substr(notIn + 8));
+    }
+    if (detail.find(" required ") != std::string::npos && endsWith(" missing")) {
+      return i18n::format(tr("%s needs a value"), name);
+    }
+  }
+  return what;
+}
+
 }  // namespace
 
 std::string usageText() {
@@ -175,7 +276,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     out = std::move(cl);
     return true;
   } catch (const CLI::ParseError& e) {
-    error = e.what();
+    error = translatedError(e);
     return false;
   }
   if (p.exportCmd->parsed()) cl.command = CommandLine::Command::kExport;
@@ -194,6 +295,15 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error =
         tr("--headless, --keys, --shots, --today and --set-password do not go with export or "
            "import");
+    return false;
+  }
+  if (cl.command == CommandLine::Command::kExport && cl.format != "csv" &&
+      (cl.bom || !cl.separator.empty() || !cl.encoding.empty())) {
+    error = tr("--bom, --separator and --encoding belong to --format csv");
+    return false;
+  }
+  if (cl.bom && cl.encoding == "windows-1252") {
+    error = tr("--bom goes with UTF-8 only, not with --encoding windows-1252");
     return false;
   }
   if (cl.headless && cl.keysFile.empty()) {

@@ -28,8 +28,18 @@ struct CommandLine {
   std::string registerName;  // alumnos, mentores, tutores or asesores
   std::string format = "csv";
   std::string outputFile;  // export; empty: standard output
+  bool bom = false;        // export as CSV: the options a spreadsheet's CSV wants
+  std::string separator;   // "," (the default), ";" or "tab"
+  std::string encoding;    // "utf-8" (the default) or "windows-1252"
+  std::string headers;     // "names" (the default) or "labels"
   std::string inputFile;   // import
   bool dryRun = false;
+  // import only
+  bool update = false;
+  bool ignoreExtra = false;
+  std::string importSeparator;  // empty: found from the file
+  std::string importEncoding;   // empty: found from the file
+  std::string sheet;            // empty: the workbook's first
 };
 
 // Parses the arguments after the program name. False with a one-line

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/i18n.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -35,7 +37,8 @@ bool makeDataDir(const std::string& dir, std::string& error) {
   fs::create_directories(dir, ec);
   umask(old);
   if (ec) {
-    error = "orvi: cannot create the data directory " + dir + ": " + ec.message();
+    error =
+        i18n::format(i18n::tr("orvi: cannot create the data directory %s: %s"), dir, ec.message());
     return false;
   }
   return true;

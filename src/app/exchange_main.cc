@@ -10,6 +10,8 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "exchange/exchange.h"
+#include "exchange/text_decode.h"
+#include "store/i18n.h"
 
 namespace {
 
@@ -19,9 +21,21 @@ int runExchange(const app::CommandLine& cl) {
   std::optional<exchange::Register> reg = exchange::registerNamed(cl.registerName);
   if (!reg) return kUsageExit;  // the command line admits only the four names
   if (cl.command == app::CommandLine::Command::kExport) {
-    return exchange::exportRegister(
-        {cl.dataDir, *reg, cl.format == "xlsx" ? exchange::Format::kXlsx : exchange::Format::kCsv,
-         cl.outputFile});
+    exchange::ExportRequest req;
+    req.dataDir = cl.dataDir;
+    req.reg = *reg;
+    req.format = cl.format == "xlsx"  ? exchange::Format::kXlsx
+                 : cl.format == "ods" ? exchange::Format::kOds
+                                      : exchange::Format::kCsv;
+    req.outputFile = cl.outputFile;
+    req.bom = cl.bom;
+    req.separator = cl.separator == ";"                           ? ';'
+                    : cl.separator.empty() || cl.separator == "," ? ','
+                                                                  : '\t';
+    req.encoding = cl.encoding == "windows-1252" ? exchange::Encoding::kWindows1252
+                                                 : exchange::Encoding::kUtf8;
+    req.labelHeaders = cl.headers == "labels";
+    return exchange::exportRegister(req);
   }
   app::Settings s;
   std::string error;
@@ -31,7 +45,24 @@ int runExchange(const app::CommandLine& cl) {
   }
   // An import replaces the data file as a save does: the day's backup first.
   app::startBackups(s);
-  return exchange::importRegister({cl.dataDir, *reg, cl.inputFile, cl.dryRun, s.letters});
+  exchange::ImportRequest req;
+  req.dataDir = cl.dataDir;
+  req.reg = *reg;
+  req.inputFile = cl.inputFile;
+  req.dryRun = cl.dryRun;
+  req.letters = s.letters;
+  req.update = cl.update;
+  req.ignoreExtra = cl.ignoreExtra;
+  req.sheet = cl.sheet;
+  if (!cl.importSeparator.empty()) {
+    req.separator =
+        cl.importSeparator == "tab" || cl.importSeparator == "\t" ? '\t' : cl.importSeparator[0];
+  }
+  exchange::Encoding e;
+  if (!cl.importEncoding.empty() && exchange::encodingNamed(cl.importEncoding, e)) {
+    req.encoding = e;
+  }
+  return exchange::importRegister(req);
 }
 
 }  // namespace
@@ -43,7 +74,10 @@ int main(int argc, char** argv) {
   app::CommandLine cl;
   if (int done = app::startCommandLine(argc, argv, cl); done != app::kGoOn) return done;
   if (cl.setPassword || cl.command == app::CommandLine::Command::kRun) {
-    std::fprintf(stderr, "%s runs orvi export and orvi import only\n", app::kExchangeProgram);
+    std::fprintf(
+        stderr, "%s\n",
+        i18n::format(i18n::tr("%s runs orvi export and orvi import only"), app::kExchangeProgram)
+            .c_str());
     return kUsageExit;
   }
   return runExchange(cl);

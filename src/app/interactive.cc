@@ -5,6 +5,7 @@
 
 #include "app/menus.h"
 #include "app/title.h"
+#include "app/window_notices.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/help_box.h"
@@ -13,7 +14,7 @@
 
 namespace app {
 
-void runInteractive() {
+void runInteractive(bool loggedIn) {
   gfx::cleardevice();
   ui::drawBanner();
   drawTitleScreen();
@@ -21,6 +22,12 @@ void runInteractive() {
   ui::drawKeyHints(true, true, false, false);
   ui::showHelpLine(kPasswordHelp);
   gfx::settextstyle(gfx::kDefaultFont, 0, 0);
+  showQueuedNotices();
+  gfx::settextstyle(gfx::kDefaultFont, 0, 0);
+  if (loggedIn) {
+    mainMenu();
+    return;
+  }
 
   ui::HelpScope help(&ui::office::kHelpPassword);
   bool done = false;

@@ -4,6 +4,8 @@
 
 namespace app {
 
-void runInteractive();
+// With loggedIn (the user has just chosen the password at the first start)
+// the password is not asked again: the menus follow the title screen.
+void runInteractive(bool loggedIn = false);
 
 }  // namespace app

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/settings.h"
 #include "app/title.h"
+#include "app/window_notices.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "ui/help_box.h"
 #include "ui/message_box.h"
+#include "ui/notice.h"
+#include "ui/office_texts.h"
 #include "ui/widgets.h"
 
 namespace app {
@@ -53,11 +57,19 @@ bool chooseFirstPassword(std::string& password) {
   ui::drawKeyHints(true, true, false, false);
   ui::showHelpLine(kNewPasswordHelp);
   ui::HelpScope help(&ui::office::kHelpNewPassword);
+  showQueuedNotices();
   for (;;) {
     std::string first, second;
     if (!askOnce(kNewLabel, first)) return false;
     if (first.empty()) {
       ui::showMessage(ui::kMsgPasswordInvalid);
+      continue;
+    }
+    if (!isSingleCasePassword(first)) {
+      // The password field accepts it only wholly in one case.
+      ui::showNotice({std::string(ui::office::kSingleCasePasswordLines[0]),
+                      std::string(ui::office::kSingleCasePasswordLines[1])},
+                     ui::office::kCloseGoOn);
       continue;
     }
     if (!askOnce(kAgainLabel, second)) return false;

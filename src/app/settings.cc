@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "store/data_dir.h"
+#include "store/i18n.h"
 #include "store/runtime_error.h"
 #include "ui/editors.h"
 
@@ -34,44 +36,94 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// False with a message for a value that cannot be used.
-bool parseConf(std::istream& in, Settings& out, std::string& error) {
+std::string lowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// False with a message (and `why`) for a value that cannot be used. Values
+// that are words (letters, scale, the printer's "pdf") are read without
+// regard to case; paths, commands and hashes as written.
+bool parseConf(std::istream& in, Settings& out, std::string& error, ConfError& why,
+               bool skipPassword) {
   std::string line;
-  while (std::getline(in, line)) {
+  bool passwordSeen = false;
+  for (int number = 1; std::getline(in, line); ++number) {
     std::string t = trim(line);
     if (t.empty() || t[0] == '#') continue;
     std::size_t eq = t.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = trim(std::string_view(t).substr(0, eq));
+    if (eq == std::string::npos) {
+      out.warnings.push_back({ConfWarning::kNoEquals, number, {}});
+      continue;
+    }
+    std::string key = lowerCase(trim(std::string_view(t).substr(0, eq)));
     std::string value = trim(std::string_view(t).substr(eq + 1));
-    if (key == "password") {
+    std::string word = lowerCase(value);
+    why.line = number;
+    why.key = key;
+    why.value = value;
+    if (key == "password" && skipPassword) {
+      continue;
+    } else if (key == "password") {
+      if (passwordSeen) {
+        why.problem = ConfProblem::kTwoPasswords;
+        error = i18n::tr("the password is set on more than one line; keep one");
+        return false;
+      }
+      passwordSeen = true;
       std::istringstream words(value);
       std::string lower, upper, extra;
-      // Anything but exactly two hashes counts as no password set.
-      if (words >> lower >> upper && !(words >> extra)) {
+      if (words >> lower >> upper && !(words >> extra) && isArgon2idHash(lower) &&
+          isArgon2idHash(upper)) {
         out.passwordLowerHash = lower;
         out.passwordUpperHash = upper;
+      } else if (isTypablePassword(value)) {
+        out.clearPassword = value;  // the older form: taken over at start-up
+      } else {
+        // Never "no password": that would let whoever starts the program
+        // choose one.
+        why.problem = ConfProblem::kBadPassword;
+        error = i18n::tr(
+            "the password line is damaged (it must hold two Argon2id hashes); set the "
+            "password again with --set-password");
+        return false;
       }
     } else if (key == "printer") {
-      out.printer = value;
+      out.printer = word == "pdf" ? word : value;
     } else if (key == "backups") {
       if (value.empty() || value.size() > 6 ||
           value.find_first_not_of("0123456789") != value.npos) {
-        error = "backups wants a number of days (0 turns backups off), not \"" + value + "\"";
+        why.problem = ConfProblem::kBadValue;
+        error = i18n::format(
+            i18n::tr("backups wants a number of days (0 turns backups off), not \"%s\""), value);
         return false;
       }
       out.backups = std::stoi(value);
     } else if (key == "letters") {
-      if (value == "ascii") {
+      if (word == "ascii") {
         out.letters = rules::Letters::kAscii;
-      } else if (value == "es") {
+      } else if (word == "es") {
         out.letters = rules::Letters::kEs;
       } else {
-        error = "letters is ascii or es, not \"" + value + "\"";
+        why.problem = ConfProblem::kBadValue;
+        error = i18n::format(i18n::tr("letters is ascii or es, not \"%s\""), value);
         return false;
       }
+    } else if (key == "scale") {
+      if (word == "whole") {
+        out.scale = Scale::kWhole;
+      } else if (word == "fit") {
+        out.scale = Scale::kFit;
+      } else {
+        why.problem = ConfProblem::kBadValue;
+        error = std::string(i18n::tr("scale is whole or fit, not")) + " \"" + value + "\"";
+        return false;
+      }
+    } else {
+      out.warnings.push_back({ConfWarning::kUnknownKey, number, key});
     }
   }
+  why = ConfError{};
   return true;
 }
 
@@ -106,24 +158,66 @@ std::string caseForm(std::string_view text, bool upper) {
 
 }  // namespace
 
-bool readSettings(const std::string& dataDir, Settings& out, std::string& error) {
+std::string confPath(const std::string& dataDir) {
+  return dataDir + "/" + kConfName;
+}
+
+bool readSettings(const std::string& dataDir, Settings& out, std::string& error, ConfError* whyOut,
+                  bool skipPassword) {
   out = Settings{};
-  std::string path = dataDir + "/" + kConfName;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ConfError ignored;
+  ConfError& why = whyOut != nullptr ? *whyOut : ignored;
+  why = ConfError{};
+  std::string path = confPath(dataDir);
+  auto refuse = [&](ConfProblem problem, int err, const std::string& text) {
+    why.problem = problem;
+    why.errnoValue = err;
+    error = "orvi: " + path + ": " + text;
+    return false;
+  };
+  // Never blocking: a FIFO in its place must not hang the start.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return true;
-    error = "orvi: cannot read " + path + ": " + std::strerror(errno);
-    return false;
+    int err = errno;
+    return refuse(ConfProblem::kUnreadable, err,
+                  std::string(i18n::tr("cannot read it")) + ": " + std::strerror(err));
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return refuse(ConfProblem::kUnreadable, err,
+                  std::string(i18n::tr("cannot read it")) + ": " + std::strerror(err));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refuse(ConfProblem::kNotRegular, 0, i18n::tr("not a regular file"));
+  }
+  // As ssh does with its files: settings others could write are not trusted,
+  // since whoever writes them chooses the password.
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+    ::close(fd);
+    return refuse(ConfProblem::kUnsafeOwner, 0,
+                  i18n::tr("owned by another user; it must be yours or root's"));
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    return refuse(ConfProblem::kOthersWrite, 0,
+                  i18n::tr("others may write it; make it writable by its owner alone "
+                           "(chmod go-w)"));
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string text;
   char buf[4096];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      error = "orvi: cannot read " + path + ": " + std::strerror(errno);
+      int err = errno;
       ::close(fd);
-      return false;
+      return refuse(ConfProblem::kUnreadable, err,
+                    std::string(i18n::tr("cannot read it")) + ": " + std::strerror(err));
     }
     if (n == 0) break;
     text.append(buf, static_cast<std::size_t>(n));
@@ -131,8 +225,8 @@ bool readSettings(const std::string& dataDir, Settings& out, std::string& error)
   ::close(fd);
   std::istringstream in(text);
   std::string bad;
-  if (!parseConf(in, out, bad)) {
-    error = "orvi: " + path + ": " + bad;
+  if (!parseConf(in, out, bad, why, skipPassword)) {
+    error = "orvi: " + path + ":" + std::to_string(why.line) + ": " + bad;
     return false;
   }
   return true;
@@ -160,6 +254,7 @@ bool saveSettings(const std::string& dataDir, const Settings& settings) {
   }
   if (!settings.printer.empty()) text += "printer = " + settings.printer + "\n";
   if (settings.letters == rules::Letters::kAscii) text += "letters = ascii\n";
+  if (settings.scale == Scale::kFit) text += "scale = fit\n";
   if (settings.backups != store::kDefaultBackupDays) {
     text += "backups = " + std::to_string(settings.backups) + "\n";
   }
@@ -215,7 +310,43 @@ bool isTypablePassword(std::string_view password) {
   return true;
 }
 
+bool isArgon2idHash(std::string_view text) {
+  // $argon2id$v=19$m=65536,t=2,p=1$SALT$HASH: six fields, the last two
+  // base64 without padding, as crypto_pwhash_str writes it.
+  constexpr std::string_view kPrefix = "$argon2id$v=";
+  if (text.size() > crypto_pwhash_STRBYTES - 1 || text.substr(0, kPrefix.size()) != kPrefix) {
+    return false;
+  }
+  std::vector<std::string_view> fields;
+  std::size_t from = 1;
+  for (std::size_t at; (at = text.find('$', from)) != text.npos; from = at + 1) {
+    fields.push_back(text.substr(from, at - from));
+  }
+  fields.push_back(text.substr(from));
+  if (fields.size() != 5) return false;
+  auto only = [](std::string_view f, std::string_view allowed) {
+    return !f.empty() && f.find_first_not_of(allowed) == f.npos;
+  };
+  constexpr std::string_view kBase64 =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  // A 16-byte salt and a 32-byte hash, as crypto_pwhash_str makes them: a
+  // hash cut short is not taken for one.
+  return fields[1] == "v=19" && fields[2].substr(0, 2) == "m=" &&
+         only(fields[2], "mtp=,0123456789") && fields[3].size() == 22 && only(fields[3], kBase64) &&
+         fields[4].size() == 43 && only(fields[4], kBase64);
+}
+
+bool isSingleCasePassword(std::string_view password) {
+  bool lower = false, upper = false;
+  for (char c : password) {
+    lower = lower || (c >= 'a' && c <= 'z');
+    upper = upper || (c >= 'A' && c <= 'Z');
+  }
+  return !(lower && upper);
+}
+
 void setPassword(Settings& settings, std::string_view password) {
+  settings.clearPassword.clear();
   settings.passwordLowerHash = hashOf(caseForm(password, false));
   settings.passwordUpperHash = hashOf(caseForm(password, true));
 }

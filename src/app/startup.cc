@@ -24,6 +24,7 @@
 #include "app/new_password.h"
 #include "app/registers.h"
 #include "app/settings.h"
+#include "app/window_notices.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -37,6 +38,8 @@
 #include "store/record_file.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
+#include "ui/notice.h"
+#include "ui/office_texts.h"
 
 namespace app {
 
@@ -110,30 +113,49 @@ bool readSecret(const char* prompt, std::string& out) {
   return ok;
 }
 
-// Asks for a new password twice and checks it. False with a message.
+// Asks for a new password twice and checks it. False with a message. On a
+// terminal a text in mixed case, which the password field would never
+// accept, is refused with the reason and asked for again.
 bool askNewPassword(std::string& password, std::string& error) {
-  bool terminal = isatty(STDIN_FILENO);
-  std::string first, second;
-  bool ok = terminal ? readSecret("New password: ", first) && readSecret("Again: ", second)
-                     : readLine(first) && readLine(second);
-  if (!ok) {
-    error = terminal ? "orvi: the password was not read (input ended, or echo could not be "
-                       "turned off); nothing was changed"
-                     : "orvi: the password is read twice, one line each; input ended early";
-    return false;
+  const bool terminal = isatty(STDIN_FILENO);
+  for (;;) {
+    std::string first, second;
+    bool ok = terminal ? readSecret(i18n::tr("New password: "), first) : readLine(first);
+    if (ok && terminal && isTypablePassword(first) && !isSingleCasePassword(first)) {
+      say(std::string("orvi: ") +
+          i18n::tr("write the password all in lower case or all in upper case"));
+      continue;
+    }
+    ok = ok && (terminal ? readSecret(i18n::tr("Again: "), second) : readLine(second));
+    if (!ok) {
+      error = terminal ? i18n::tr(
+                             "orvi: the password was not read (input ended, or echo could not "
+                             "be turned off); nothing was changed")
+                       : i18n::tr(
+                             "orvi: the password is read twice, one line each; input ended "
+                             "early");
+      return false;
+    }
+    if (!isTypablePassword(first)) {
+      error = i18n::tr(
+          "orvi: a password is 1 to 6 letters, digits, blanks or \"/\"; nothing else can be "
+          "typed at the password prompt");
+      return false;
+    }
+    if (!isSingleCasePassword(first)) {
+      error = std::string("orvi: ") +
+              i18n::tr(
+                  "write the password all in lower case or all in upper case; nothing was "
+                  "changed");
+      return false;
+    }
+    if (first != second) {
+      error = i18n::tr("orvi: the two passwords differ; nothing was changed");
+      return false;
+    }
+    password = first;
+    return true;
   }
-  if (!isTypablePassword(first)) {
-    error =
-        "orvi: a password is 1 to 6 letters, digits, blanks or \"/\"; nothing else can be "
-        "typed at the password prompt";
-    return false;
-  }
-  if (first != second) {
-    error = "orvi: the two passwords differ; nothing was changed";
-    return false;
-  }
-  password = first;
-  return true;
 }
 
 // --- Graphics ---------------------------------------------------------------
@@ -155,8 +177,9 @@ void startGraphics(platform::Backend& backend) {
   gfx::initgraph(driver, mode, "bgi");
   const auto* window = dynamic_cast<const platform::SdlWindowBackend*>(&backend);
   if (!gfx::graphicsActive() && window != nullptr && !window->failure().empty()) {
-    say("orvi: cannot open a window: " + window->failure() + "; " + commandName() +
-        " --headless --keys FILE runs without a display");
+    say(i18n::format(i18n::tr("orvi: cannot open a window: %s; %s --headless --keys FILE runs "
+                              "without a display"),
+                     window->failure(), commandName()));
   }
 }
 
@@ -167,11 +190,65 @@ std::unique_ptr<Registers>& programRegisters() {
   return r;
 }
 
-// Graphics go first, so that the report and anything after it reach the
-// terminal the way the ordinary shutdown leaves it.
+// The window stays open meanwhile: the run-time error's message is shown in
+// it once the saves are done (window_notices.h), and then it closes.
 void emergencySave(const char* failedFile) {
-  if (gfx::graphicsActive()) gfx::closegraph();
   if (programRegisters()) saveChangedRegisters(*programRegisters(), failedFile);
+}
+
+// A refusal at start-up: its line on standard error, then its Spanish lines
+// in the window where one can be had. Returns the usage exit code.
+int refuse(const std::string& line, const std::vector<std::string>& window) {
+  say(line);
+  noticeBeforeEnd(window);
+  return kUsageExit;
+}
+
+// The data directory must exist, be a directory and let this user read and
+// write it; otherwise the start stops, saying which.
+bool dataDirUsable(const std::string& dataDir, int& exitCode) {
+  namespace office = ui::office;
+  int err = 0;
+  const std::string full = fullPath(dataDir);
+  switch (store::checkDataDir(dataDir, err)) {
+    case store::DataDirState::kOk:
+      return true;
+    case store::DataDirState::kMissing:
+      exitCode =
+          refuse(i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir),
+                 {ui::fillIn(office::kDirMissing, {full})});
+      return false;
+    case store::DataDirState::kNotADirectory:
+      exitCode =
+          refuse("orvi: " + dataDir + ": " + i18n::tr("the data directory is not a directory"),
+                 {ui::fillIn(office::kDirNotADir, {full})});
+      return false;
+    case store::DataDirState::kUnreadable:
+      exitCode = refuse(std::string("orvi: ") + i18n::tr("cannot read the data directory") +
+                            (" " + dataDir) + ": " + std::strerror(err),
+                        {ui::fillIn(office::kDirUnreadable, {full}), causeInWords(err)});
+      return false;
+    case store::DataDirState::kReadOnly:
+      exitCode = refuse(std::string("orvi: ") + i18n::tr("the data directory is read-only") +
+                            (": " + dataDir) + " (" + std::strerror(err) + ")",
+                        {ui::fillIn(office::kDirReadOnly, {full}), causeInWords(err)});
+      return false;
+  }
+  return true;
+}
+
+// A password line of the older form, the password in clear: its hashes take
+// its place in orvi.conf (written whole to a new file, then renamed over).
+// Said once, on standard error and over the title screen.
+bool takeOverClearPassword(const std::string& dataDir, Settings& s) {
+  const std::string clear = s.clearPassword;
+  setPassword(s, clear);
+  if (!saveSettings(dataDir, s)) return false;
+  say(std::string("orvi: ") + confPath(dataDir) + ": " +
+      i18n::tr("the password was written in clear; it is now kept as its hashes only"));
+  queueNotice({std::string(ui::office::kPasswordTakenOver[0]),
+               std::string(ui::office::kPasswordTakenOver[1])});
+  return true;
 }
 
 // Printouts are stamped with the local time; a headless run with a fixed
@@ -209,7 +286,8 @@ void saveChangedRegisters(Registers& r, const char* failedFile) {
 int runSetPassword(const CommandLine& cl) {
   Settings s;
   std::string error;
-  if (!readSettings(cl.dataDir, s, error)) {
+  // A damaged password line is what this replaces: it does not stop it.
+  if (!readSettings(cl.dataDir, s, error, nullptr, true)) {
     say(error);
     return kUsageExit;
   }
@@ -220,17 +298,10 @@ int runSetPassword(const CommandLine& cl) {
   }
   setPassword(s, password);
   if (!saveSettings(cl.dataDir, s)) {
-    say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+    say(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"));
     return kUsageExit;
   }
   return 0;
-}
-
-void startBackups(const Settings& s) {
-  store::setBackups(s.backups, [] {
-    platform::Date d = platform::today();
-    return store::Day{d.year, d.month, d.day};
-  });
 }
 
 // orvi export and orvi import run in a program of their own, so that the
@@ -239,9 +310,12 @@ void startBackups(const Settings& s) {
 static int runExchangeProgram(char** argv) {
   const std::string path = platform::findProgramFile(kExchangeProgram);
   if (!path.empty()) ::execv(path.c_str(), argv);
-  say("orvi: export and import need " + std::string(kExchangeProgram) + ", which " +
-      (path.empty() ? "is not installed"
-                    : "cannot run (" + path + ": " + std::strerror(errno) + ")"));
+  say(path.empty() ? i18n::format(i18n::tr("orvi: export and import need %s, which is not "
+                                           "installed"),
+                                  kExchangeProgram)
+                   : i18n::format(i18n::tr("orvi: export and import need %s, which cannot run "
+                                           "(%s: %s)"),
+                                  kExchangeProgram, path, std::strerror(errno)));
   return kUsageExit;
 }
 
@@ -262,7 +336,7 @@ static int choosePasswordOnScreen(const CommandLine& cl, platform::Backend& back
     setPassword(s, password);
     setCurrentSettings(s);
     if (saveSettings(cl.dataDir, s)) return kGoOn;
-    failure = "orvi: cannot write " + cl.dataDir + "/orvi.conf";
+    failure = i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf");
     done = kUsageExit;
   }
   gfx::closegraph();
@@ -287,26 +361,60 @@ int runProgram(const CommandLine& cl) {
       return kUsageExit;
     }
   }
+  // The window (or the headless screen) can be had from here on, so that
+  // what stops the start is also said there.
+  std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
+  platform::setBackend(backend.get());
+  struct BackendGone {
+    ~BackendGone() { platform::setBackend(nullptr); }
+  } backendGone;
+  namespace office = ui::office;
 
+  int refused = 0;
+  if (!dataDirUsable(cl.dataDir, refused)) return refused;
   // Temporary files a killed run left are removed under the lock.
   const auto dataFiles = {kAlumnoFileName, kMentorFileName, kTutorFileName, kAsesorFileName};
-  if (!store::lockDataDir(cl.dataDir, message)) {
-    say(message);
-    return kUsageExit;
+  bool held = false;
+  if (!store::lockDataDir(cl.dataDir, message, &held)) {
+    const int err = errno;
+    const std::string full = fullPath(cl.dataDir);
+    std::vector<std::string> window;
+    if (held) {
+      window = {ui::fillIn(office::kLockHeld[0], {full}), std::string(office::kLockHeld[1])};
+    } else {
+      window = {
+          ui::fillIn(office::kLockFailed, {full + "/" + store::kLockFileName, causeInWords(err)})};
+    }
+    return refuse(message, window);
   }
   store::removeStaleTempFiles(cl.dataDir, dataFiles);
 
   Settings s;
-  if (!readSettings(cl.dataDir, s, message)) {
-    say(message);
-    return kUsageExit;
+  ConfError why;
+  if (!readSettings(cl.dataDir, s, message, &why)) {
+    return refuse(message, confRefusal(cl.dataDir, why));
+  }
+  if (auto* window = dynamic_cast<platform::SdlWindowBackend*>(backend.get())) {
+    window->setFitScale(s.scale == Scale::kFit);
+  }
+  sayConfWarnings(cl.dataDir, s.warnings);
+  if (!s.warnings.empty()) queueNotice(confWarningLines(s.warnings));
+  if (!s.clearPassword.empty() && !takeOverClearPassword(cl.dataDir, s)) {
+    const int err = errno;
+    return refuse(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"),
+                  {ui::fillIn(office::kConfUnwritable,
+                              {fullPath(cl.dataDir) + "/orvi.conf", causeInWords(err)})});
   }
   // A first start with no terminal to ask on (the desktop, a key script)
   // asks for the password on the title screen, before anything is written.
+  // Either way the user who just chose it is logged in with it.
   const bool chooseOnScreen = s.passwordLowerHash.empty() && (cl.headless || !terminalToAskOn());
+  const bool loggedIn = s.passwordLowerHash.empty();
   if (s.passwordLowerHash.empty() && !chooseOnScreen) {
-    say("orvi: first start in " + cl.dataDir +
-        ": choose the administrator's password (1 to 6 letters, digits, blanks or /).");
+    say("orvi: " + i18n::format(i18n::tr("first start in %s: choose the administrator's password "
+                                         "(1 to 6 letters, digits, blanks or /, all in lower "
+                                         "case or all in upper case)."),
+                                fullPath(cl.dataDir)));
     std::string password;
     if (!askNewPassword(password, message)) {
       say(message);
@@ -314,21 +422,23 @@ int runProgram(const CommandLine& cl) {
     }
     setPassword(s, password);
     if (!saveSettings(cl.dataDir, s)) {
-      say("orvi: cannot write " + cl.dataDir + "/orvi.conf");
+      say(i18n::format(i18n::tr("orvi: cannot write %s"), cl.dataDir + "/orvi.conf"));
       return kUsageExit;
     }
   }
   setCurrentSettings(s);
   startBackups(s);
   platform::installQuitSignals();
+  tellRuntimeErrorsInWindow(cl.dataDir, s.printer);
+  tellPrintoutsInWindow();
 
-  std::unique_ptr<platform::Backend> backend = makeBackend(cl, script);
-  platform::setBackend(backend.get());
   if (chooseOnScreen) {
     if (int done = choosePasswordOnScreen(cl, *backend, s); done != kGoOn) return done;
   }
 
+  setPrinterOpening(true);
   printer::openStream(cl.dataDir, s.printer, printClock(cl));
+  setPrinterOpening(false);
 
   auto& regs = programRegisters();
   regs = std::make_unique<Registers>(cl.dataDir);
@@ -339,7 +449,7 @@ int runProgram(const CommandLine& cl) {
   if (!gfx::graphicsActive()) startGraphics(*backend);
   int exitCode = 0;
   try {
-    runInteractive();
+    runInteractive(loggedIn);
   } catch (const platform::QuitRequested& quit) {
     exitCode = quit.exitCode();
   }
@@ -357,43 +467,11 @@ int runProgram(const CommandLine& cl) {
   regs->journal.finish();
 
   store::setEmergencySave(nullptr);
+  store::setErrorNotice(nullptr);
   platform::setBackend(nullptr);
   setRegisters(nullptr);
   regs.reset();
   return exitCode;
-}
-
-int startCommandLine(int argc, char** argv, CommandLine& cl) {
-  store::installOutOfMemoryHandler();
-  i18n::startMessages(platform::findLocaleDir());
-  setCommandName(argc > 0 ? argv[0] : nullptr);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string error;
-  if (!parseCommandLine(args, cl, error)) {
-    say("orvi: " + error);
-    std::fputs(usageText().c_str(), stderr);
-    return kUsageExit;
-  }
-  if (cl.help) {
-    std::fputs(cl.helpText.c_str(), stdout);
-    return 0;
-  }
-  if (cl.version) {
-    std::printf("orvi %s\n", ORVI_VERSION);
-    return 0;
-  }
-  if (cl.userData) {
-    cl.dataDir = userDataDir();
-    if (cl.dataDir.empty()) {
-      say("orvi: --user-data: no home directory (HOME is not set); use --data-dir DIR");
-      return kUsageExit;
-    }
-    if (!makeDataDir(cl.dataDir, error)) {
-      say(error);
-      return kUsageExit;
-    }
-  }
-  return kGoOn;
 }
 
 int orviMain(int argc, char** argv) {

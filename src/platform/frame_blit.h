@@ -14,6 +14,10 @@ namespace platform {
 // window smaller than 1x (a tiny full screen) gets the best fit instead.
 gfx::Rect fitFrame(int windowW, int windowH);
 
+// The largest 4:3 area of the window, centred: where the frame is shown
+// when it is to fill the window (the `fit` scale).
+gfx::Rect fitFrame43(int windowW, int windowH);
+
 // Window pixels of 1 to 4 bytes each, rows `pitch` bytes apart.
 struct PixelTarget {
   void* pixels = nullptr;
@@ -28,6 +32,15 @@ struct PixelTarget {
 // target; empty when nothing was.
 gfx::Rect blitFrame(const uint8_t* frame, const uint32_t (&lut)[16], gfx::Rect src, gfx::Rect view,
                     const PixelTarget& target);
+
+// As blitFrame, for a view of any size, drawn sharp: the frame as scaled by
+// the largest whole factor that fits the view (nearest neighbour), then to
+// the view's size with linear filtering. Needs a target of 4 bytes a pixel
+// whose colour channels are whole bytes (the lut's values blend byte by
+// byte). The window rectangle written covers `src` and the pixels its
+// filtering reaches.
+gfx::Rect blitFrameSharp(const uint8_t* frame, const uint32_t (&lut)[16], gfx::Rect src,
+                         gfx::Rect view, const PixelTarget& target);
 
 // The frame's bands of rows that show anything but the background: each a
 // run of rows with a pixel whose value (through `lut`) is not `background`,

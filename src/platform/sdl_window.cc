@@ -146,6 +146,15 @@ void fillLetterbox(SDL_Surface* s, const gfx::Rect& view) {
   }
 }
 
+// Whether the surface's pixels are 4 bytes with each colour channel a whole
+// byte, so that colours can be blended byte by byte.
+bool byteChannels(const SDL_PixelFormat* f) {
+  auto byteMask = [](Uint32 m) {
+    return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u || m == 0xFF000000u;
+  };
+  return f->BytesPerPixel == 4 && byteMask(f->Rmask) && byteMask(f->Gmask) && byteMask(f->Bmask);
+}
+
 bool envSet(const char* name) {
   const char* v = SDL_getenv(name);
   return v != nullptr && *v != '\0';
@@ -300,12 +309,17 @@ bool SdlWindowBackend::openDisplay() {
 
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * gfx::kWidth &&
-      usable.h >= 2 * gfx::kHeight) {
-    scale = 2;
+  const bool bounds = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (bounds && usable.w >= 2 * gfx::kWidth && usable.h >= 2 * gfx::kHeight) scale = 2;
+  int openW = gfx::kWidth * scale, openH = gfx::kHeight * scale;
+  if (fit_ && bounds) {
+    // The largest 4:3 window the desktop has room for.
+    const gfx::Rect r = fitFrame43(usable.w, usable.h);
+    openW = std::max(r.w, gfx::kWidth);
+    openH = std::max(r.h, gfx::kHeight);
   }
-  window_ = SDL_CreateWindow("ORVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             gfx::kWidth * scale, gfx::kHeight * scale, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow("ORVI", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, openW, openH,
+                             SDL_WINDOW_RESIZABLE);
   rendererFailed_ = false;
   if (window_ == nullptr || (SDL_GetWindowSurface(window_) == nullptr && !startRenderer())) {
     failure_ = std::string("the display refused the window (") + SDL_GetError() + ")";
@@ -327,6 +341,8 @@ bool SdlWindowBackend::startRenderer() {
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  gfx::kWidth, gfx::kHeight);
+    textureW_ = gfx::kWidth;
+    textureH_ = gfx::kHeight;
   }
   if (texture_ == nullptr) {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -344,6 +360,7 @@ void SdlWindowBackend::closeDisplay() {
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);  // frees its surface too
   texture_ = nullptr;
+  textureW_ = textureH_ = 0;
   renderer_ = nullptr;
   window_ = nullptr;
   surface_ = nullptr;
@@ -518,7 +535,7 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
 
   uint32_t lut[16];
   buildLut(lut, [&](gfx::Rgb c) { return SDL_MapRGB(s->format, c.r, c.g, c.b); });
-  gfx::Rect view = fitFrame(s->w, s->h);
+  gfx::Rect view = fit_ ? fitFrame43(s->w, s->h) : fitFrame(s->w, s->h);
   gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
   if (repaintAll_) fillLetterbox(s, view);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) {
@@ -528,7 +545,10 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
   PixelTarget target{s->pixels, s->pitch, s->format->BytesPerPixel, s->w, s->h};
   int rc = 0;
   const int scale = view.w / gfx::kWidth;
-  if (repaintAll_ && firstPresent_ && view.x == 0 && view.y == 0 && view.w == s->w &&
+  // The fit scale's sharp filtering blends colour bytes: 4-byte pixels with
+  // one byte a channel. Other surfaces get the nearest pixel.
+  const bool sharp = fit_ && view.w != gfx::kWidth * scale && byteChannels(s->format);
+  if (repaintAll_ && firstPresent_ && !sharp && view.x == 0 && view.y == 0 && view.w == s->w &&
       view.h == s->h && view.w == gfx::kWidth * scale && view.h == gfx::kHeight * scale) {
     // The window's first present: the display fills what shows the
     // background colour itself, and only the bands that show something else
@@ -552,7 +572,8 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
   }
   firstPresent_ = false;
   gfx::Rect written =
-      blitFrame(gfx::framebuffer(), lut, repaintAll_ ? whole : changed, view, target);
+      sharp ? blitFrameSharp(gfx::framebuffer(), lut, repaintAll_ ? whole : changed, view, target)
+            : blitFrame(gfx::framebuffer(), lut, repaintAll_ ? whole : changed, view, target);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
 
   if (repaintAll_) {
@@ -568,6 +589,22 @@ bool SdlWindowBackend::presentToSurface(const gfx::Rect& changed) {
 
 void SdlWindowBackend::presentWithRenderer(const gfx::Rect& changed) {
   if (!repaintAll_ && changed.empty()) return;
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  const gfx::Rect fitView = fitFrame43(outW, outH);
+  // The fit scale fills a texture of the view's own size, drawn sharp here;
+  // whole multiples scale the frame's texture by nearest neighbour.
+  const bool sharp = fit_ && !fitView.empty() && fitView.w % gfx::kWidth != 0;
+  const int texW = sharp ? fitView.w : gfx::kWidth, texH = sharp ? fitView.h : gfx::kHeight;
+  if (texW != textureW_ || texH != textureH_) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, texW, texH);
+    if (t == nullptr) return;
+    SDL_DestroyTexture(texture_);
+    texture_ = t;
+    textureW_ = texW;
+    textureH_ = texH;
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) {
@@ -579,13 +616,16 @@ void SdlWindowBackend::presentWithRenderer(const gfx::Rect& changed) {
     return 0xFF000000u | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
   });
   gfx::Rect whole{0, 0, gfx::kWidth, gfx::kHeight};
-  blitFrame(gfx::framebuffer(), lut, whole, whole,
-            PixelTarget{pixels, pitch, 4, gfx::kWidth, gfx::kHeight});
+  if (sharp) {
+    blitFrameSharp(gfx::framebuffer(), lut, whole, gfx::Rect{0, 0, texW, texH},
+                   PixelTarget{pixels, pitch, 4, texW, texH});
+  } else {
+    blitFrame(gfx::framebuffer(), lut, whole, whole,
+              PixelTarget{pixels, pitch, 4, gfx::kWidth, gfx::kHeight});
+  }
   SDL_UnlockTexture(texture_);
 
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  gfx::Rect view = fitFrame(w, h);
+  gfx::Rect view = fit_ ? fitView : fitFrame(outW, outH);
   SDL_Rect dst{view.x, view.y, view.w, view.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

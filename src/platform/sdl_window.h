@@ -31,6 +31,10 @@ class SdlWindowBackend : public Backend {
   void delay(unsigned ms) override;
   bool waitForKey(unsigned ms) override;
   Date today() override;
+  // Whether the picture fills the largest 4:3 area of the window, drawn
+  // sharp (the `fit` scale), rather than whole multiples only. Before
+  // openDisplay, so that the window opens at the size that shows it.
+  void setFitScale(bool fit) { fit_ = fit; }
   // Why the last openDisplay found no display, for the user; empty when it
   // opened one.
   const std::string& failure() const { return failure_; }
@@ -60,6 +64,8 @@ class SdlWindowBackend : public Backend {
   SDL_Surface* surface_ = nullptr;
   int surfaceW_ = 0, surfaceH_ = 0;
   bool sdlStarted_ = false;
+  bool fit_ = false;
+  int textureW_ = 0, textureH_ = 0;  // the renderer's texture, in fit scale the view's size
   bool rendererFailed_ = false;
   bool repaintAll_ = true;
   bool firstPresent_ = false;  // nothing presented in the window yet

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "printer/pdf_module.h"
 #include "printer/write_all.h"
 #include "store/data_dir.h"
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
@@ -71,9 +73,13 @@ int writePdf(int fd, const PdfPrintout& p) {
     void* module = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = module == nullptr ? nullptr : ::dlsym(module, kPdfModuleEntry);
     if (entry == nullptr) {
-      std::fprintf(
-          stderr, "orvi: the PDF printer cannot be loaded: %s\n",
-          path.empty() ? (std::string(kPdfModuleFile) + " is not installed").c_str() : ::dlerror());
+      if (path.empty()) {
+        std::fprintf(stderr,
+                     i18n::tr("orvi: the PDF printer cannot be loaded: %s is not installed\n"),
+                     kPdfModuleFile);
+      } else {
+        std::fprintf(stderr, i18n::tr("orvi: the PDF printer cannot be loaded: %s\n"), ::dlerror());
+      }
     }
     return reinterpret_cast<decltype(&orvi_pdf_write)>(entry);
   }();
@@ -104,6 +110,7 @@ class PdfPrinter : public Printer {
   }
   void printLine(std::string_view cp437) override {
     std::string line = cp437::toUtf8(cp437);
+    std::replace(line.begin(), line.end(), '\0', ' ');  // a stored byte 0 prints as a blank
     // A zero byte would end the text for Pango; it shows as a blank.
     for (char& c : line) {
       if (c == '\0') c = ' ';
@@ -115,7 +122,8 @@ class PdfPrinter : public Printer {
     int err = writeFile(path);
     printout_.lines.clear();
     if (err != 0) store::runtimeError(err, "printer");
-    std::fprintf(stderr, "orvi: printout written to %s\n", path.c_str());
+    std::fprintf(stderr, i18n::tr("orvi: printout written to %s\n"), path.c_str());
+    printoutWritten(path);
   }
 
  private:

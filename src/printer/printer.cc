@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -44,7 +45,10 @@ class TextPrinter : public Printer {
  public:
   void printLine(std::string_view line) override {
     beginText();
+    const std::size_t from = buffer_.size();
     cp437::appendUtf8(buffer_, line);
+    // A byte 0 in a stored text prints as a blank: a printout is text.
+    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), '\0', ' ');
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushAt) flush();
   }
@@ -184,6 +188,19 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
     store::runtimeError(err, "printer");
   }
   opened() = std::make_unique<FilePrinter>(fd);
+}
+
+static PrintoutWritten& writtenHook() {
+  static PrintoutWritten told;
+  return told;
+}
+
+void setPrintoutWritten(PrintoutWritten told) {
+  writtenHook() = std::move(told);
+}
+
+void printoutWritten(const std::string& path) {
+  if (writtenHook()) writtenHook()(path);
 }
 
 void setStream(Printer* p) {

@@ -46,4 +46,10 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
 // opened one.
 void setStream(Printer* p);
 
+// Told the path of each printout written to a file of its own (PDF), after
+// it is whole: the program shows it to the user.
+using PrintoutWritten = std::function<void(const std::string& path)>;
+void setPrintoutWritten(PrintoutWritten told);
+void printoutWritten(const std::string& path);
+
 }  // namespace printer

@@ -153,8 +153,8 @@ void pruneDay(const DataDir& root, const std::string& name) {
   day.removeFile(kManifest);
   int err = root.removeFolder(name);
   if (err != 0 && err != ENOTEMPTY && err != EEXIST) {
-    std::fprintf(stderr, "orvi: cannot remove the old backups in %s: %s\n", day.path().c_str(),
-                 std::strerror(err));
+    std::fprintf(stderr, i18n::tr("orvi: cannot remove the old backups in %s: %s\n"),
+                 day.path().c_str(), std::strerror(err));
   }
 }
 

@@ -23,6 +23,9 @@ inline void startMessages(const std::string& localeDir) {
   std::setlocale(LC_MESSAGES, "");
   bindtextdomain(kDomain, localeDir.c_str());
   bind_textdomain_codeset(kDomain, "UTF-8");
+  // The system's own reasons (strerror) too, or their accents would come
+  // out as "?" under the C character set.
+  bind_textdomain_codeset("libc", "UTF-8");
 }
 
 // The message in the user's language; the English text when no catalogue has it.

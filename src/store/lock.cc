@@ -17,7 +17,27 @@
 
 namespace store {
 
-bool lockDataDir(const std::string& dataDir, std::string& message) {
+DataDirState checkDataDir(const std::string& dataDir, int& err) {
+  err = 0;
+  struct stat st;
+  if (::stat(dataDir.c_str(), &st) != 0) {
+    err = errno;
+    return err == ENOENT ? DataDirState::kMissing : DataDirState::kUnreadable;
+  }
+  if (!S_ISDIR(st.st_mode)) return DataDirState::kNotADirectory;
+  if (::access(dataDir.c_str(), R_OK | X_OK) != 0) {
+    err = errno;
+    return DataDirState::kUnreadable;
+  }
+  if (::access(dataDir.c_str(), W_OK) != 0) {
+    err = errno;
+    return DataDirState::kReadOnly;
+  }
+  return DataDirState::kOk;
+}
+
+bool lockDataDir(const std::string& dataDir, std::string& message, bool* held) {
+  if (held != nullptr) *held = false;
   struct stat st;
   if (::stat(dataDir.c_str(), &st) != 0 && errno == ENOENT) {
     message = i18n::format(i18n::tr("orvi: the data directory %s does not exist"), dataDir);
@@ -39,6 +59,7 @@ bool lockDataDir(const std::string& dataDir, std::string& message) {
     int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) {
+      if (held != nullptr) *held = true;
       message = i18n::format(i18n::tr("orvi: the data in %s is in use by another orvi (%s)"),
                              dataDir, kLockFileName);
     } else {

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+#include "store/i18n.h"
+
 namespace store {
 
 namespace {
@@ -14,6 +16,11 @@ namespace {
 EmergencySave& emergencySave() {
   static EmergencySave save;
   return save;
+}
+
+ErrorNotice& errorNotice() {
+  static ErrorNotice notice;
+  return notice;
 }
 
 bool reporting = false;  // a report is out; the emergency save is running
@@ -33,9 +40,13 @@ void setEmergencySave(EmergencySave save) {
   emergencySave() = std::move(save);
 }
 
+void setErrorNotice(ErrorNotice notice) {
+  errorNotice() = std::move(notice);
+}
+
 void runtimeError(int code, const char* place, const char* failedFile) {
   if (reporting) {
-    std::fprintf(stderr, "orvi: emergency save: error %d at %s\n", code, place);
+    std::fprintf(stderr, i18n::tr("orvi: emergency save: error %d at %s\n"), code, place);
     if (stepDepth > 0) throw StepFailed{};
     std::fflush(stderr);
     std::exit(firstCode);
@@ -45,6 +56,7 @@ void runtimeError(int code, const char* place, const char* failedFile) {
   std::fprintf(stderr, "Runtime error %d at %s.\n", code, place);
   std::fflush(stderr);
   if (emergencySave()) emergencySave()(failedFile);
+  if (errorNotice()) errorNotice()(code, place, failedFile);
   std::exit(code);
 }
 

@@ -17,6 +17,11 @@ constexpr int kOutOfMemory = 203;
 using EmergencySave = std::function<void(const char* failedFile)>;
 void setEmergencySave(EmergencySave save);
 
+// What tells the user in the window, after the emergency save and before the
+// program ends (the report's line is on standard error by then).
+using ErrorNotice = std::function<void(int code, const char* place, const char* failedFile)>;
+void setErrorNotice(ErrorNotice notice);
+
 // Reports and ends the program. Safe to reach again from inside the
 // emergency save: a failure inside an emergencyStep skips that step only;
 // anywhere else it ends at once. The exit code is the first error's number.

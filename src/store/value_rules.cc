@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "store/i18n.h"
+
 namespace rules {
 
 namespace {
 
+using i18n::format;
+using i18n::tr;
+
 std::string position(std::size_t i) {
-  return "character " + std::to_string(i + 1);
+  return format(tr("character %zu"), i + 1);
 }
 
 std::string utf8(char32_t c) {
@@ -35,14 +40,14 @@ std::string utf8(char32_t c) {
 
 std::string checkMatricula(std::string_view v) {
   auto form = [] {
-    return std::string("a matricula is two digits, 1 or 2, H, 1 or 2 and three digits");
+    return std::string(tr("a matricula is two digits, 1 or 2, H, 1 or 2 and three digits"));
   };
   if (v.size() != kMatriculaLength) {
-    return form() + " (8 characters, not " + std::to_string(v.size()) + ")";
+    return form() + format(tr(" (8 characters, not %zu)"), v.size());
   }
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!matriculaAccepts(static_cast<int>(i) + 1, static_cast<uint8_t>(v[i]))) {
-      return form() + " (" + position(i) + " does not fit)";
+      return form() + format(tr(" (%s does not fit)"), position(i));
     }
   }
   return {};
@@ -50,18 +55,20 @@ std::string checkMatricula(std::string_view v) {
 
 std::string checkRfc(std::string_view v, Letters letters) {
   auto form = [letters] {
-    return std::string("an R.F.C. is four capital letters") +
-           (letters == Letters::kEs ? " (N tilde and & among them)" : "") +
-           ", a date as yymmdd (month 01 to 12, day 01 to 31) and three capital letters or digits";
+    return std::string(letters == Letters::kEs
+                           ? tr("an R.F.C. is four capital letters (N tilde and & among them), a "
+                                "date as yymmdd (month 01 to 12, day 01 to 31) and three capital "
+                                "letters or digits")
+                           : tr("an R.F.C. is four capital letters, a date as yymmdd (month 01 to "
+                                "12, day 01 to 31) and three capital letters or digits"));
   };
-  if (v.size() != kRfcLength)
-    return form() + " (13 characters, not " + std::to_string(v.size()) + ")";
+  if (v.size() != kRfcLength) return form() + format(tr(" (13 characters, not %zu)"), v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     auto c = static_cast<uint8_t>(v[i]);
     if (!rfcAccepts(static_cast<int>(i) + 1, c, v.data(), letters))
-      return form() + " (" + position(i) + " does not fit)";
+      return form() + format(tr(" (%s does not fit)"), position(i));
     if (rfcCapital(c) != static_cast<char>(c))
-      return "the letters of an R.F.C. are capitals (" + position(i) + ")";
+      return format(tr("the letters of an R.F.C. are capitals (%s)"), position(i));
   }
   return {};
 }
@@ -72,21 +79,20 @@ std::string checkDate(std::string_view v) {
   if (v.empty()) return {};
   auto form = [] {
     return std::string(
-        "a date is dd/mm/yy (day 01 to 31, month 01 to 12), blanks for the digits not typed, or "
-        "empty");
+        tr("a date is dd/mm/yy (day 01 to 31, month 01 to 12), blanks for the digits not typed, "
+           "or empty"));
   };
-  if (v.size() != kDateLength)
-    return form() + " (8 characters, not " + std::to_string(v.size()) + ")";
+  if (v.size() != kDateLength) return form() + format(tr(" (8 characters, not %zu)"), v.size());
   std::size_t typed = 0;
   while (typed < v.size() && v[typed] != ' ') ++typed;
   for (std::size_t i = typed; i < v.size(); ++i) {
-    if (v[i] != ' ') return form() + " (" + position(i) + " follows a blank)";
+    if (v[i] != ' ') return form() + format(tr(" (%s follows a blank)"), position(i));
   }
   if (isDateSlash(static_cast<int>(typed) + 1))
-    return form() + " (the slash after the digits is missing)";
+    return form() + tr(" (the slash after the digits is missing)");
   for (std::size_t i = 0; i < typed; ++i) {
     if (!dateAccepts(static_cast<int>(i) + 1, static_cast<uint8_t>(v[i]), v.data())) {
-      return form() + " (" + position(i) + " does not fit)";
+      return form() + format(tr(" (%s does not fit)"), position(i));
     }
   }
   return {};
@@ -94,21 +100,23 @@ std::string checkDate(std::string_view v) {
 
 std::string checkFreeText(CharClass cls, const Field& f, std::string_view v, Letters letters) {
   if (v.size() > f.maxLen) {
-    return "at most " + std::to_string(f.maxLen) + " characters, not " + std::to_string(v.size());
+    return format(tr("at most %zu characters, not %zu"), f.maxLen, v.size());
   }
   for (std::size_t i = 0; i < v.size(); ++i) {
     auto c = static_cast<uint8_t>(v[i]);
     if (inClass(cls, c, letters)) continue;
     if (cls != CharClass::kDigits && letters == Letters::kAscii && isLetter(c, Letters::kEs)) {
-      return position(i) + " is a Spanish letter, taken only with letters = es in orvi.conf";
+      return format(tr("%s is a Spanish letter, taken only with letters = es in orvi.conf"),
+                    position(i));
     }
     switch (cls) {
       case CharClass::kLetters:
-        return "only letters and blanks (" + position(i) + " is not)";
+        return format(tr("only letters and blanks (%s is not)"), position(i));
       case CharClass::kText:
-        return "only letters, digits, blanks, \"/\", \"-\" and \".\" (" + position(i) + " is not)";
+        return format(tr("only letters, digits, blanks, \"/\", \"-\" and \".\" (%s is not)"),
+                      position(i));
       case CharClass::kDigits:
-        return "only digits (" + position(i) + " is not)";
+        return format(tr("only digits (%s is not)"), position(i));
     }
   }
   return {};
@@ -139,7 +147,7 @@ std::string checkValue(const Field& field, std::string_view value, Letters lette
 }
 
 std::string checkChoice(const Field& field, std::string_view text, uint8_t& out) {
-  auto form = [&] { return "a number from 0 (none chosen) to " + std::to_string(field.maxLen); };
+  auto form = [&] { return format(tr("a number from 0 (none chosen) to %zu"), field.maxLen); };
   unsigned n = 0;
   if (text.size() > 3) return form();
   for (char c : text) {
@@ -153,13 +161,14 @@ std::string checkChoice(const Field& field, std::string_view text, uint8_t& out)
 
 std::string outsideCodePage(char32_t c) {
   if (c == U'\u00C1' || c == U'\u00CD' || c == U'\u00D3' || c == U'\u00DA') {
-    return utf8(c) +
-           " cannot be stored: the data files' code page 437 has no capital A, I, O or U with an "
-           "acute accent; write the capital without it";
+    return format(tr("%s cannot be stored: the data files' code page 437 has no capital A, I, O "
+                     "or U with an acute accent; write the capital without it"),
+                  utf8(c));
   }
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-  return std::string(code) + " " + utf8(c) + " is outside code page 437, the data files' code";
+  return format(tr("%s %s is outside code page 437, the data files' code"), std::string(code),
+                utf8(c));
 }
 
 void setText(const Field& f, void* rec, std::string_view value) {

@@ -29,9 +29,19 @@ constexpr bool isAsciiLetter(uint8_t c) {
 constexpr bool isDigit(uint8_t c) {
   return c >= '0' && c <= '9';
 }
+// Each byte's letter kind, looked up rather than searched for (the import
+// asks for every character of every value): 1 an ASCII letter, 2 a Spanish one.
+struct LetterTable {
+  uint8_t kind[256] = {};
+  constexpr LetterTable() {
+    for (int c = 0; c < 256; ++c) kind[c] = isAsciiLetter(static_cast<uint8_t>(c)) ? 1 : 0;
+    for (char c : kSpanishLetters) kind[static_cast<uint8_t>(c)] = 2;
+  }
+};
+inline constexpr LetterTable kLetterTable{};
 constexpr bool isLetter(uint8_t c, Letters letters) {
-  return isAsciiLetter(c) || (letters == Letters::kEs &&
-                              kSpanishLetters.find(static_cast<char>(c)) != kSpanishLetters.npos);
+  uint8_t k = kLetterTable.kind[c];
+  return k == 1 || (k == 2 && letters == Letters::kEs);
 }
 
 // The accented Latin letters of code page 437 (bytes 128 to 154 and 160 to

@@ -89,6 +89,80 @@ inline constexpr std::string_view kRfcLettersNoteAscii[2] = {"El R.F.C. toma sol
 // Messages in the window: start-up, settings, printer, run-time errors.
 // ---------------------------------------------------------------------------
 
+// The last line of every message in the window: the key that closes it.
+inline constexpr std::string_view kCloseGoOn = "Pulse Enter para continuar";
+inline constexpr std::string_view kCloseEnd = "Pulse Enter para terminar";
+
+// Choosing a password (terminal and title screen alike).
+inline constexpr std::string_view kSingleCasePasswordLines[2] = {"Escriba el password todo en",
+                                                                 "minusculas o todo en mayusculas"};
+
+// Start-up: the data directory (%1 its path).
+inline constexpr std::string_view kLockHeld[2] = {"Los datos de %1", "estan en uso por otro ORVI"};
+inline constexpr std::string_view kLockFailed = "No se puede bloquear %1: %2";
+inline constexpr std::string_view kDirMissing = "No existe la carpeta de datos %1";
+inline constexpr std::string_view kDirNotADir = "%1 no es una carpeta";
+inline constexpr std::string_view kDirUnreadable = "No se puede leer la carpeta de datos %1";
+inline constexpr std::string_view kDirReadOnly = "La carpeta de datos %1 es de solo lectura";
+
+// Start-up: orvi.conf (%1 its path, %2 a line number).
+inline constexpr std::string_view kConfUnreadable = "No se puede leer %1: %2";
+inline constexpr std::string_view kConfUnwritable = "No se puede escribir %1: %2";
+inline constexpr std::string_view kConfNotRegular = "%1 no es un archivo normal";
+inline constexpr std::string_view kConfOwner = "%1 es de otro usuario";
+inline constexpr std::string_view kConfOwnerFix = "Debe ser suyo o de root";
+inline constexpr std::string_view kConfOthersWrite = "Otros usuarios pueden escribir %1";
+inline constexpr std::string_view kConfOthersWriteFix = "Quiteles el permiso: chmod go-w orvi.conf";
+inline constexpr std::string_view kConfBadPassword = "La linea del password de %1 esta danada";
+inline constexpr std::string_view kConfTwoPasswords = "%1 tiene mas de una linea de password";
+inline constexpr std::string_view kConfSetPasswordAgain =
+    "Vuelva a fijarlo con: orvi --set-password";
+inline constexpr std::string_view kConfBadValue = "%1, linea %2: valor no valido para %3: \"%4\"";
+inline constexpr std::string_view kConfUnknownKey = "orvi.conf, linea %1: clave desconocida \"%2\"";
+inline constexpr std::string_view kConfNoEquals = "orvi.conf, linea %1: falta el signo =";
+inline constexpr std::string_view kConfLinesIgnored = "Esas lineas no se tomaron en cuenta";
+inline constexpr std::string_view kPasswordTakenOver[2] = {
+    "El password escrito en claro en orvi.conf", "se guardo cifrado y se quito del archivo"};
+
+// Start-up: the journal of the last session.
+inline constexpr std::string_view kRecoveredOne = "Se recupero 1 cambio de la ultima sesion";
+inline constexpr std::string_view kRecoveredMany = "Se recuperaron %1 cambios de la ultima sesion";
+inline constexpr std::string_view kRecoveredPart = "Lo que no se pudo recuperar esta en %1";
+
+// A data file that is not a whole number of records (%1 its name).
+inline constexpr std::string_view kFileDamaged[2] = {"El archivo %1 esta danado:",
+                                                     "no es un numero entero de registros"};
+inline constexpr std::string_view kBackupOfToday = "Respaldo de hoy: %1";
+inline constexpr std::string_view kLatestBackup = "Ultimo respaldo: %1";
+inline constexpr std::string_view kNoBackup = "No hay respaldo de ese archivo";
+
+// The printer (%1 the file or the command).
+inline constexpr std::string_view kPrinterCannotOpen = "No se puede abrir la impresora %1";
+inline constexpr std::string_view kPrinterFailed = "Fallo la impresora %1";
+inline constexpr std::string_view kPdfWritten[2] = {"Impresion guardada en", "%1"};
+
+// Run-time errors: what failed, why, and that confirmed work is kept.
+inline constexpr std::string_view kRuntimeError = "Error de ejecucion %1";
+inline constexpr std::string_view kAtSave = "al guardar %1";
+inline constexpr std::string_view kAtRead = "al leer %1";
+inline constexpr std::string_view kAtOpen = "al abrir %1";
+inline constexpr std::string_view kAtJournal = "al escribir el diario de cambios (%1)";
+inline constexpr std::string_view kAtMemory = "por falta de memoria";
+inline constexpr std::string_view kDiskFull = "Disco lleno";
+inline constexpr std::string_view kPermissionDenied = "Permiso denegado";
+inline constexpr std::string_view kReadOnlyDisk = "Disco de solo lectura";
+inline constexpr std::string_view kFileTooLarge = "Archivo demasiado grande";
+inline constexpr std::string_view kIoError = "Error de entrada/salida del disco";
+inline constexpr std::string_view kNoSuchFile = "No existe el archivo o la carpeta";
+inline constexpr std::string_view kIsADirectory = "Es una carpeta, no un archivo";
+inline constexpr std::string_view kNotAFile = "No es un archivo normal";
+inline constexpr std::string_view kIsALink = "Es un enlace simbolico, que no se sigue";
+inline constexpr std::string_view kOutOfMemory = "Memoria agotada";
+inline constexpr std::string_view kShortRead = "El archivo termina antes de tiempo";
+inline constexpr std::string_view kCommandFailed = "La orden termino con error";
+inline constexpr std::string_view kOtherError = "Error del sistema %1";
+inline constexpr std::string_view kConfirmedKept = "Los cambios confirmados quedan en disco";
+
 // (end of window messages)
 
 // ---------------------------------------------------------------------------

@@ -46,6 +46,23 @@ TEST(CommandLine, ExportAndImport) {
   EXPECT_EQ(cl.outputFile, "t.xlsx");
   EXPECT_EQ(cl.dataDir, "d");
 
+  ASSERT_TRUE(app::parseCommandLine({"export", "tutores", "--separator", ";", "--encoding",
+                                     "Windows-1252", "--headers", "labels"},
+                                    cl, error))
+      << error;
+  EXPECT_EQ(cl.separator, ";");
+  EXPECT_EQ(cl.encoding, "windows-1252");
+  EXPECT_EQ(cl.headers, "labels");
+  ASSERT_TRUE(app::parseCommandLine({"export", "tutores", "--format", "ods", "--headers=labels"},
+                                    cl, error))
+      << error;
+  EXPECT_EQ(cl.format, "ods");
+  ASSERT_TRUE(
+      app::parseCommandLine({"export", "tutores", "--bom", "--separator", "tab"}, cl, error))
+      << error;
+  EXPECT_TRUE(cl.bom);
+  EXPECT_EQ(cl.separator, "tab");
+
   // The data directory also before the subcommand; --data-dir wins over --user-data.
   ASSERT_TRUE(app::parseCommandLine(
       {"--data-dir", "d", "import", "alumnos", "lista.csv", "--dry-run", "--user-data"}, cl, error))
@@ -58,15 +75,20 @@ TEST(CommandLine, ExportAndImport) {
   EXPECT_FALSE(cl.userData);
   EXPECT_EQ(cl.format, "csv");
 
-  for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{"export"},
-                                             {"export", "profesores"},
-                                             {"export", "alumnos", "--format", "ods"},
-                                             {"export", "alumnos", "--output="},
-                                             {"import", "alumnos"},
-                                             {"import", "alumnos", "a.csv", "b.csv"},
-                                             {"import", "alumnos", "a.csv", "--dry-run=no"},
-                                             {"--set-password", "export", "alumnos"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"export"},
+           {"export", "profesores"},
+           {"export", "alumnos", "--format", "pdf"},
+           {"export", "alumnos", "--format=xlsx", "--bom"},
+           {"export", "alumnos", "--separator", "|"},
+           {"export", "alumnos", "--encoding", "latin1"},
+           {"export", "alumnos", "--headers", "codes"},
+           {"export", "alumnos", "--bom", "--encoding", "windows-1252"},
+           {"export", "alumnos", "--output="},
+           {"import", "alumnos"},
+           {"import", "alumnos", "a.csv", "b.csv"},
+           {"import", "alumnos", "a.csv", "--dry-run=no"},
+           {"--set-password", "export", "alumnos"}}) {
     EXPECT_FALSE(app::parseCommandLine(args, cl, error)) << args.back();
   }
 }

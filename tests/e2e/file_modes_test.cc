@@ -58,25 +58,30 @@ TEST(FileModes, WhatTheProgramMakesIsPrivateOrTheGroupsOnly) {
     d.write(store::kJournalFileName, std::string(4096, 'X'));
     chmod(d.file(store::kJournalFileName).c_str(), 0600);
     d.write("orvi.conf", d.read("orvi.conf") + "printer = pdf\n");
-    e2e::writeFile(d.root() / "keys.txt",
-                   e2e::login() + e2e::menuEntry("{Right}", e2e::kAltas) + "{Esc}{Esc}");
+    // Enter first closes the window's message on the journal found.
+    e2e::writeFile(
+        d.root() / "keys.txt",
+        "{Enter}" + e2e::login() + e2e::menuEntry("{Right}", e2e::kAltas) + "{Esc}{Esc}");
     r = runUmask022(
         d, "--headless --today 2002-03-05 --keys " + (d.root() / "keys.txt").string() + dirArg);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The next day's save backs up the files the first run made; then a
-    // printout and an export.
+    // printout (its path shown, closed with Enter) and an export.
     e2e::writeFile(d.root() / "keys.txt", e2e::login() + e2e::menuEntry("{Right}", e2e::kListado) +
-                                              "{Right}{Enter}{Enter}{Esc}" + e2e::kQuit);
+                                              "{Right}{Enter}{Enter}{Enter}{Esc}" + e2e::kQuit);
     r = runUmask022(
         d, "--headless --today 2002-03-06 --keys " + (d.root() / "keys.txt").string() + dirArg);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    r = runUmask022(d, "export alumnos --output " + d.file("salida.csv").string() + dirArg);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const char* format : {"csv", "xlsx", "ods"}) {
+      r = runUmask022(d, std::string("export alumnos --format ") + format + " --output " +
+                             d.file(std::string("salida.") + format).string() + dirArg);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
 
     EXPECT_EQ(modeOf(d.file("alumnos.dat")), 0640u);
-    for (const char* f :
-         {"mentor.dat", "tutor.dat", "asesor.dat", "orvi.lock", "orvi.journal.unreplayed",
-          "salida.csv", "backups/2002-03-06/tutor.dat", "backups/2002-03-06/.orvi-backup"}) {
+    for (const char* f : {"mentor.dat", "tutor.dat", "asesor.dat", "orvi.lock",
+                          "orvi.journal.unreplayed", "salida.csv", "salida.xlsx", "salida.ods",
+                          "backups/2002-03-06/tutor.dat", "backups/2002-03-06/.orvi-backup"}) {
       EXPECT_EQ(modeOf(d.file(f)), c.file) << f;
     }
     EXPECT_EQ(modeOf(d.file("backups")), c.folder);

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
 #include "platform/graphics.h"
 #include "support/e2e.h"
 #include "support/e2e_registers.h"
+#include "support/notice_probe.h"
 #include "support/screen_probe.h"
 
 namespace {
@@ -55,30 +57,52 @@ class FirstStart : public ::testing::Test {
   DataDir d{false};
 };
 
-TEST_F(FirstStart, PasswordChosenOnTheTitleScreenLogsInTheNextStart) {
-  e2e::RunResult r = d.run("{shot new}Ab 1/{Enter}{shot again}Ab 1/{Enter}{shot login}{Esc}");
+// The menu bar with "Profesor" highlighted: the user is logged in.
+void expectMenuBar(const fs::path& shot) {
+  std::vector<uint8_t> menu = e2e::readShot(shot);
+  ASSERT_FALSE(menu.empty()) << shot;
+  probe::Mask profesor = probe::mask({gfx::kSmallFont, 5, 40, 55, "Profesor"});
+  long wrong = 0;
+  for (size_t i = 0; i < profesor.size(); ++i) wrong += profesor[i] && menu[i] != gfx::kWhite;
+  EXPECT_EQ(wrong, 0) << "the menu bar with Profesor highlighted: " << shot;
+}
+
+TEST_F(FirstStart, PasswordChosenOnTheTitleScreenLogsInAtOnceAndTheNextStart) {
+  e2e::RunResult r = d.run("{shot new}ab 1/{Enter}{shot again}ab 1/{Enter}{shot menu}{Esc}");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(label(d.shots() / "new.png", 52, "Nuevo password:"), "");
   EXPECT_EQ(label(d.shots() / "again.png", 44, "Repita password:"), "");
-  EXPECT_EQ(label(d.shots() / "login.png", 100, "Password:"), "");
+  // No third entry: the two that agree log the user in.
+  expectMenuBar(d.shots() / "menu.png");
 
   // Only the hashes, in a private file; the registers were saved on leaving.
-  e2e::expectOnlyHashesOf(d, "Ab 1/");
+  e2e::expectOnlyHashesOf(d, "ab 1/");
   const std::string conf = d.read("orvi.conf");
   for (const char* f : {"alumnos.dat", "mentor.dat", "tutor.dat", "asesor.dat"}) {
     EXPECT_TRUE(fs::exists(d.file(f))) << f;
   }
 
   // The next start asks for it as every start does and lets it in.
-  r = d.run("ab 1/{Enter}{shot menu}{Esc}");
+  r = d.run("{shot login}AB 1/{Enter}{shot menu}{Esc}");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::vector<uint8_t> menu = e2e::readShot(d.shots() / "menu.png");
-  ASSERT_FALSE(menu.empty());
-  probe::Mask profesor = probe::mask({gfx::kSmallFont, 5, 40, 55, "Profesor"});
-  long wrong = 0;
-  for (size_t i = 0; i < profesor.size(); ++i) wrong += profesor[i] && menu[i] != gfx::kWhite;
-  EXPECT_EQ(wrong, 0) << "the menu bar with Profesor highlighted";
+  EXPECT_EQ(label(d.shots() / "login.png", 100, "Password:"), "");
+  expectMenuBar(d.shots() / "menu.png");
   EXPECT_EQ(d.read("orvi.conf"), conf);
+}
+
+// A text in mixed case would never be accepted by the password field: it is
+// refused with the reason, and the new password is asked for anew.
+TEST_F(FirstStart, MixedCaseIsRefusedWithTheReasonAndAskedAgain) {
+  e2e::RunResult r =
+      d.run("Clave1{Enter}{shot mixed}{Enter}{shot anew}clave1{Enter}clave1{Enter}{Esc}");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(probe::notice(d.shots() / "mixed.png",
+                          {"Escriba el password todo en", "minusculas o todo en mayusculas"},
+                          ui::office::kCloseGoOn),
+            "");
+  EXPECT_EQ(label(d.shots() / "anew.png", 52, "Nuevo password:"), "");
+  app::setCurrentSettings(app::loadSettings(d.data().string()));
+  EXPECT_TRUE(app::passwordMatches("clave1"));
 }
 
 TEST_F(FirstStart, EmptyOrDifferentEntriesShowAMessageAndAskAgain) {

@@ -144,7 +144,8 @@ TEST(HelpKey, FirstStartsPasswordScreen) {
   ASSERT_TRUE(gfx::initForTests(ORVI_TEST_BGI_DIR));
   DataDir d(false);
   expectRun(
-      d.run("ab{shot before}{F1}{shot help}x{shot after}1{Enter}ab1{Enter}ab1{Enter}" + kQuit));
+      // The two entries that agree log the user in: Esc leaves from the menu bar.
+      d.run("ab{shot before}{F1}{shot help}x{shot after}1{Enter}ab1{Enter}" + kQuit));
   EXPECT_TRUE(shot(d, "before") == shot(d, "after"));
   expectHelpShown(shot(d, "help"), office::kHelpNewPassword);
   // The key that closed the box was not typed: the password is "ab1".

@@ -102,10 +102,11 @@ const std::vector<Register>& registers() {
 }
 
 // Opens the listing, prints `times` times ("Imprimir" keeps the focus) and
-// leaves the program.
-std::string printScript(const Register& reg, int times) {
-  return login() + menuEntry(reg.toMenu, kListado) + "{Right}" + repeat("{Enter}{Enter}", times) +
-         "{Esc}" + kQuit;
+// leaves the program. A PDF printout first shows the file's path, closed
+// with one Enter more.
+std::string printScript(const Register& reg, int times, bool pdf = false) {
+  return login() + menuEntry(reg.toMenu, kListado) + "{Right}" +
+         repeat(pdf ? "{Enter}{Enter}{Enter}" : "{Enter}{Enter}", times) + "{Esc}" + kQuit;
 }
 
 void usePdf(const DataDir& dir) {
@@ -166,7 +167,7 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
     pdf.write(reg.file, reg.bytes);
     usePdf(pdf);
     // Two printouts: each its own file, neither overwriting the other.
-    const RunResult r = pdf.run(printScript(reg, 2), "2026-12-24");
+    const RunResult r = pdf.run(printScript(reg, 2, true), "2026-12-24");
     expectCleanRun(r);
     EXPECT_FALSE(fs::exists(pdf.file(e2e::kPrinterFile)));
     const std::vector<fs::path> files = pdfsIn(pdf);
@@ -190,7 +191,7 @@ TEST(PrinterE2E, AHeadlessRunStampsPrintoutsByItsVirtualClock) {
   usePdf(dir);
   // An hour, two minutes and three seconds of program time before printing.
   expectCleanRun(dir.run(login() + menuEntry(reg.toMenu, kListado) +
-                         "{Right}{wait 3723000}{Enter}{Enter}{Esc}" + kQuit));
+                         "{Right}{wait 3723000}{Enter}{Enter}{Enter}{Esc}" + kQuit));
   const std::vector<fs::path> files = pdfsIn(dir);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].filename(), "tutores-2002-03-05-010203.pdf");
@@ -214,7 +215,7 @@ TEST(PrinterE2E, LetterPaperWhereTheLocaleSaysSo) {
   {
     ScopedEnv path("LOCPATH", locales.string());
     ScopedEnv paper("LC_PAPER", "en_US.UTF-8");
-    expectCleanRun(dir.run(printScript(reg, 1)));
+    expectCleanRun(dir.run(printScript(reg, 1, true)));
   }
   const std::vector<fs::path> files = pdfsIn(dir);
   ASSERT_EQ(files.size(), 1u);
@@ -235,7 +236,7 @@ TEST(PrinterE2E, PdfPrintoutsAreSharedLikeTheDataFiles) {
     GTEST_SKIP() << "cannot give files away here";
   }
   chmod(dir.data().c_str(), 02770);
-  writeFile(dir.root() / "keys.txt", printScript(reg, 1));
+  writeFile(dir.root() / "keys.txt", printScript(reg, 1, true));
   const RunResult r =
       runCommand("umask 077; " + std::string(ORVI_BINARY) + " --headless --data-dir " +
                      dir.data().string() + " --keys " + (dir.root() / "keys.txt").string(),
@@ -279,6 +280,37 @@ TEST(PrinterE2E, AMissingFontEndsTheRunAsAPrinterFailureAndKeepsTheData) {
   EXPECT_EQ(recordAt<TutorRec>(tutors, 0).rfc.str(), "PERA750615KL3");
   EXPECT_EQ(dir.read("alumnos.dat").size(), alumnos.bytes.size());
   EXPECT_TRUE(pdfsIn(dir).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A byte 0 inside a stored text (a file written by another tool) prints as a
+// blank in the text printout and in the PDF; the record stays as it was.
+TEST(PrinterE2E, AByteZeroInAStoredTextPrintsAsABlank) {
+  const std::string bytes = records<TutorRec>(1, [](TutorRec& r, int) {
+    r.rfc.assign("GOMJ700510AB1");
+    r.nombre.assign(std::string_view("Ana\0Paz\0\0", 9));
+    r.formacionProfesional.assign(std::string("\0", 1) + "Leyes");
+  });
+  const Register reg{"tutores", "tutor.dat", bytes, "{Enter}"};
+  DataDir text;
+  text.write(reg.file, bytes);
+  expectCleanRun(text.run(printScript(reg, 1)));
+  const std::string printout = text.read("LPT1.txt");
+  EXPECT_EQ(printout.find('\0'), std::string::npos);
+  EXPECT_NE(printout.find("Ana Paz  "), std::string::npos) << printout;
+  EXPECT_NE(printout.find(" Leyes"), std::string::npos) << printout;
+  EXPECT_EQ(text.read(reg.file).substr(0, sizeof(TutorRec)), bytes);
+  DataDir pdf;
+  usePdf(pdf);
+  pdf.write(reg.file, bytes);
+  expectCleanRun(pdf.run(printScript(reg, 1, true)));
+  ASSERT_EQ(pdfsIn(pdf).size(), 1u);
+  const std::vector<std::string> pages = pdf_text::pagesOf(pdfsIn(pdf)[0]);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages[0].find("Ana Paz"), std::string::npos) << pages[0];
 }
 
 }  // namespace

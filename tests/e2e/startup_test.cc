@@ -191,7 +191,10 @@ TEST(Startup, MissingDataDirectoryIsSaidSo) {
       std::string(ORVI_BINARY) + " --headless --data-dir " + missing + " --keys /dev/null",
       d.root());
   EXPECT_EQ(r.exitCode, 2) << r.err;
-  EXPECT_EQ(r.err, "orvi: the data directory " + missing + " does not exist\n");
+  // Its line first; then the message in the window, which the end of the
+  // (empty) key script closes.
+  EXPECT_EQ(r.err,
+            "orvi: the data directory " + missing + " does not exist\norvi: key script ended\n");
   EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -238,8 +241,8 @@ e2e::RunResult setPassword(const DataDir& d, const std::string& input) {
 }
 
 TEST(SetPassword, RefusesWhatThePasswordFieldCannotType) {
-  for (const char* input :
-       {"abcdefg\nabcdefg\n", "\n\n", "ab-c\nab-c\n", "\xa4\n\xa4\n", "abc\nabd\n", "abc\n"}) {
+  for (const char* input : {"abcdefg\nabcdefg\n", "\n\n", "ab-c\nab-c\n", "\xa4\n\xa4\n",
+                            "abc\nabd\n", "abc\n", "Clave1\nClave1\n", "aB\naB\n"}) {
     DataDir d(false);
     e2e::RunResult r = setPassword(d, input);
     EXPECT_EQ(r.exitCode, 2) << input;
@@ -247,10 +250,18 @@ TEST(SetPassword, RefusesWhatThePasswordFieldCannotType) {
   }
 }
 
+TEST(SetPassword, MixedCaseIsRefusedSayingWhy) {
+  DataDir d(false);
+  e2e::RunResult r = setPassword(d, "Clave1\nClave1\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("all in lower case or all in upper case"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(d.file("orvi.conf")));
+}
+
 TEST(SetPassword, StoresOnlyHashesInAPrivateFile) {
   DataDir d(false);
-  ASSERT_EQ(setPassword(d, "Ab 1/\nAb 1/\n").exitCode, 0);
-  e2e::expectOnlyHashesOf(d, "Ab 1/");
+  ASSERT_EQ(setPassword(d, "AB 1/\nAB 1/\n").exitCode, 0);
+  e2e::expectOnlyHashesOf(d, "AB 1/");
   const std::string conf = d.read("orvi.conf");
   app::setCurrentSettings(app::loadSettings(d.data().string()));
   EXPECT_TRUE(app::passwordMatches("ab 1/"));

@@ -10,9 +10,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/settings.h"
 #include "support/e2e.h"
 
 namespace {
@@ -137,6 +140,120 @@ int runHelper(const std::string& args, bool foreground, const std::string& expec
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : kSetUp;
+}
+
+// The helper for a prompt that is answered: orvi in the foreground of a new
+// pseudo-terminal; each of `lines` is typed once echo is off (a prompt waits)
+// and the next once echo is back on. Returns the outcome; orvi's exit status
+// in `status`, what the terminal showed in `shown`.
+int answerPrompts(const std::string& args, const std::vector<std::string>& lines, int& status,
+                  std::string& shown) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || setsid() < 0) return kSetUp;
+  int slave = open(ptsname(master), O_RDWR);
+  if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return kSetUp;
+  pid_t orvi = fork();
+  if (orvi == 0) {
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(master);
+    close(slave);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("LC_ALL", "C", 1);  // the prompts and messages in English, as the source
+    execl("/bin/sh", "sh", "-c", ("exec " + std::string(ORVI_BINARY) + " " + args).c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The k-th prompt is up when the terminal has shown k of them and echo
+  // is off.
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  auto prompts = [&] {
+    std::size_t n = 0;
+    for (const char* p : {"password: ", "Again: "}) {
+      for (std::size_t at = 0; (at = shown.find(p, at)) != std::string::npos; at += 1) ++n;
+    }
+    return n;
+  };
+  auto promptUp = [&](std::size_t k) {
+    struct termios t {};
+    char buf[512];
+    for (int i = 0; i < 2000; ++i) {  // at most 20 s
+      for (ssize_t n; (n = read(master, buf, sizeof buf)) > 0;) {
+        shown.append(buf, static_cast<size_t>(n));
+      }
+      if (prompts() >= k && tcgetattr(slave, &t) == 0 && (t.c_lflag & ECHO) == 0) return true;
+      if (waitpid(orvi, &status, WNOHANG) == orvi) return false;
+      usleep(10000);
+    }
+    return false;
+  };
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (!promptUp(k + 1)) {
+      kill(orvi, SIGKILL);
+      return kNoPrompt;
+    }
+    const std::string typed = lines[k] + "\n";
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) {
+      return kSetUp;
+    }
+  }
+  if (waitpid(orvi, &status, 0) != orvi) return kWrongEnd;
+  shown += drain(master);
+  return kOk;
+}
+
+// A mixed-case password on a terminal is refused with the reason and asked
+// for again; the single-case one after it is set.
+TEST(TerminalPrompt, MixedCasePasswordIsAskedAgain) {
+  e2e::DataDir d(false);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int status = 0;
+    std::string shown;
+    int outcome = answerPrompts("--set-password --data-dir " + d.data().string(),
+                                {"Clave1", "clave1", "clave1"}, status, shown);
+    if (outcome != kOk) _exit(outcome);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) _exit(kWrongEnd);
+    if (shown.find("all in lower case or all in upper case") == std::string::npos) {
+      _exit(kNoMessage);
+    }
+    _exit(kOk);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const int outcome = WIFEXITED(status) ? WEXITSTATUS(status) : kSetUp;
+  ASSERT_EQ(outcome, kOk) << describe(outcome);
+  app::setCurrentSettings(app::loadSettings(d.data().string()));
+  EXPECT_TRUE(app::passwordMatches("clave1"));
+  EXPECT_TRUE(app::passwordMatches("CLAVE1"));
+}
+
+// The first start on a terminal names the data directory by its full path,
+// however it was given.
+TEST(TerminalPrompt, FirstStartNamesTheDataDirectorysFullPath) {
+  e2e::DataDir d(false);
+  const std::string given = (d.root() / "data" / ".." / "data").string();
+  char full[PATH_MAX];
+  ASSERT_NE(realpath(d.data().c_str(), full), nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int status = 0;
+    std::string shown;
+    int outcome = answerPrompts("--data-dir " + given, {"clave1", "clave1"}, status, shown);
+    if (outcome != kOk) _exit(outcome);
+    if (shown.find(std::string("first start in ") + full + ": ") == std::string::npos) {
+      _exit(kNoMessage);
+    }
+    _exit(kOk);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const int outcome = WIFEXITED(status) ? WEXITSTATUS(status) : kSetUp;
+  EXPECT_EQ(outcome, kOk) << describe(outcome);
+  EXPECT_TRUE(std::filesystem::exists(d.file("orvi.conf")));
 }
 
 TEST(TerminalPrompt, SigtermInTheBackgroundRestoresTheTerminalAndEnds) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: orvi opens its 2x window, shows the title
-# screen, and leaves cleanly (exit 0, all four registers on disk) when the
+# screen (or, for a start it refuses, the reason), and leaves cleanly (exit 0, all four registers on disk) when the
 # window is closed, on SIGTERM, and when typed keys log in, open the Alumno
 # drop-down and leave through Esc; the screenshots must follow every step.
 # Usage: window_test.sh PATH/TO/orvi
@@ -224,7 +224,7 @@ run_tab_keys() {
 }
 
 # A first start with no password: the window asks for it twice on the title
-# screen, then logs in with it; Esc leaves from the menu bar.
+# screen, and the user is logged in with it; Esc leaves from the menu bar.
 run_first_start() {
   local fresh="$scratch/fresh"
   mkdir -p "$fresh"
@@ -241,8 +241,7 @@ run_first_start() {
   done
   [ -s "$fresh/orvi.conf" ] || fail "first: no orvi.conf after the password was typed twice"
   grep -q nueva "$fresh/orvi.conf" && fail "first: the password is in orvi.conf in clear"
-  xdotool type --window "$wid" --delay 20 nueva || fail "first: xdotool type failed"
-  xdotool key --window "$wid" Return || fail "first: xdotool key failed"
+  # Chosen is logged in: the menu bar follows without a third entry.
   wait_for_pixels first-menu-bar "$(at 300 25 $blue)" "$(at 116 58 $blue)" "$(at 135 65 $grey)"
   xdotool key --window "$wid" Escape 2>/dev/null
   check_left first "$fresh"
@@ -301,8 +300,35 @@ run_full_screen() {
   echo "window_test: full screen under ${wm} ok"
 }
 
+# A start refused before it could begin (here a missing data directory):
+# the window opens to say why and waits; Enter closes it, and the program
+# ends with the refusal's exit code, its line on standard error.
+run_refused() {
+  local missing="$scratch/nowhere"
+  start_orvi refused "$missing"
+  wait_for_title refused
+  sleep 0.5
+  kill -0 "$orvi_pid" 2>/dev/null || fail "refused: the window did not wait for a key"
+  # The window goes with the key press: the release may find it gone.
+  xdotool key --window "$wid" Return 2>/dev/null
+  local waited=0
+  while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -0 "$orvi_pid" 2>/dev/null && fail "refused: orvi did not leave on Enter"
+  wait "$orvi_pid"
+  local rc=$?
+  orvi_pid=""
+  [ "$rc" -eq 2 ] || fail "refused: exit code $rc, want 2"
+  grep -q "does not exist" "$err" || fail "refused: stderr: $(cat "$err")"
+  [ -e "$missing" ] && fail "refused: the missing data directory was made"
+  echo "window_test: refused start ok (said in the window, closed with Enter)"
+}
+
 run_once close
 run_once term
+run_refused
 run_keys
 run_tab_keys
 run_first_start

@@ -167,24 +167,27 @@ TEST(Export, XlsxSheetWithBoldFrozenHeaderAndTextKeys) {
   }
 }
 
-TEST(Export, RefusedWhileOrviRunsOnTheData) {
+TEST(Export, ReadsTheDataWhileOrviHoldsThemAndImportIsRefused) {
   DataDir d;
   d.write("alumnos.dat", fileOf(std::vector{alumno("021H1002", "Ana", 2)}));
   const std::string before = d.read("alumnos.dat");
   int fd = ::open(d.file("orvi.lock").c_str(), O_RDWR | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  e2e::RunResult exported = orvi(d, "export alumnos");
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_NE(exported.out.find("\r\n021H1002,Ana,"), std::string::npos) << exported.out;
   e2e::writeFile(d.root() / "in.csv", "x\r\n");
-  for (const std::string& args :
-       {std::string("export alumnos"), "import alumnos " + (d.root() / "in.csv").string()}) {
-    e2e::RunResult r = orvi(d, args);
-    EXPECT_EQ(r.exitCode, 2) << args;
-    EXPECT_NE(r.err.find("in use by another orvi"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.out.empty());
-  }
+  e2e::RunResult r = orvi(d, "import alumnos " + (d.root() / "in.csv").string());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("in use by another orvi"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  // The export took no lock of its own: the holder still has it alone.
+  int other = ::open(d.file("orvi.lock").c_str(), O_RDWR);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
   ::close(fd);
   EXPECT_EQ(d.read("alumnos.dat"), before);
-  EXPECT_EQ(orvi(d, "export alumnos").exitCode, 0);
 }
 
 TEST(RoundTrip, ExportThenImportIntoAnEmptyDirectoryKeepsEveryField) {
@@ -270,19 +273,21 @@ std::string alumnoRow(const std::string& field, const std::string& value,
   return row + "\r\n";
 }
 
-TEST(Commands, RefusedOverAJournalOfUnsavedChanges) {
+TEST(Commands, ADamagedJournalIsSaidByTheExportAndRefusesTheImport) {
   DataDir d;
   d.write("alumnos.dat", fileOf(std::vector{alumno("021H1002", "Ana", 2)}));
   const std::string before = d.read("alumnos.dat");
   d.write("orvi.journal", "left by a run that was killed");
+  // The export holds what the next start would recover: the file alone.
+  e2e::RunResult exported = orvi(d, "export alumnos");
+  EXPECT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_NE(exported.err.find("orvi.journal is damaged"), std::string::npos) << exported.err;
+  EXPECT_NE(exported.out.find("\r\n021H1002,Ana,"), std::string::npos);
   e2e::writeFile(d.root() / "in.csv", kAlumnoHeader + alumnoRow("matricula", "991H1009"));
-  for (const std::string& args :
-       {std::string("export alumnos"), "import alumnos " + (d.root() / "in.csv").string()}) {
-    e2e::RunResult r = orvi(d, args);
-    EXPECT_EQ(r.exitCode, 1) << args;
-    EXPECT_NE(r.err.find("orvi.journal"), std::string::npos) << r.err;
-    EXPECT_TRUE(r.out.empty());
-  }
+  e2e::RunResult r = orvi(d, "import alumnos " + (d.root() / "in.csv").string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("orvi.journal"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
   EXPECT_EQ(d.read("alumnos.dat"), before);
   EXPECT_EQ(d.read("orvi.journal"), "left by a run that was killed");
 }
@@ -315,8 +320,8 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
        "2: apellidoPaterno: ", "no capital A, I, O or U with an acute"},
       {"outside_code_page", "alumnos", kAlumnoHeader + alumnoRow("nombre", "Ana\u20AC"),
        "2: nombre: ", "U+20AC"},
-      {"not_utf8", "alumnos", kAlumnoHeader + alumnoRow("nombre", "An\xE1"),
-       "2: nombre: ", "not UTF-8"},
+      {"windows_1252_letter_with_ascii", "alumnos", kAlumnoHeader + alumnoRow("nombre", "An\xE1"),
+       "2: nombre: ", "letters = es", "ascii"},
       {"too_long", "alumnos", kAlumnoHeader + alumnoRow("nombre", std::string(21, 'a')),
        "2: nombre: ", "at most 20 characters"},
       {"group_one_letter", "alumnos", kAlumnoHeader + alumnoRow("grupo", "AB"),
@@ -332,8 +337,8 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
       {"cell_count", "alumnos", kAlumnoHeader + "021H1002,Ana\r\n",
        "2: -: ", "2 cells, the header has 19"},
       {"extra_column", "alumnos", "edad," + kAlumnoHeader, "1: edad: ", "not a column of alumnos"},
-      {"missing_column", "tutores", "rfc,nombre,fechaIngreso\r\n",
-       "1: formacionProfesional: ", "column missing"},
+      {"missing_key_column", "tutores", "nombre,formacionProfesional,fechaIngreso\r\n",
+       "1: rfc: ", "the key column is missing"},
       {"rfc_form", "tutores", tutorHeader + "GOMA751301XY1,Ana,Fisica,\r\n",
        "2: rfc: ", "four capital letters"},
       {"rfc_capitals", "tutores", tutorHeader + "goma750131XY1,Ana,Fisica,\r\n",
@@ -349,7 +354,7 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
        "matricula,nombre,apellidoPaterno,apellidoMaterno,semestre,grupo,atencion,"
        "carreraListado\r\n021H1002,Ana,,,,,,I#C\r\n",
        "2: carreraListado: ", "only letters, digits"},
-      {"unclosed_quote", "alumnos", kAlumnoHeader + "\"021H1002,Ana", "2: -: ", "not CSV"},
+      {"unclosed_quote", "alumnos", kAlumnoHeader + "\"021H1002,Ana", "2: -: ", "not closed"},
   };
   for (const BadRow& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,8 +376,10 @@ TEST(Import, EachBadRowIsReportedAndNothingIsStored) {
     ASSERT_NE(at, std::string::npos) << r.err;
     std::string reported = r.err.substr(at, r.err.find('\n', at) - at);
     EXPECT_NE(reported.find(c.reason), std::string::npos) << reported;
-    // One report for the one fault, then the summary.
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+    // How the file was read, one report for the one fault, then the summary.
+    EXPECT_EQ(r.err.find(csv.string() + ": read as CSV with \",\" between cells, in "), 0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
     EXPECT_EQ(d.read("alumnos.dat"), alumnosBefore);
     EXPECT_FALSE(fs::exists(d.file("tutor.dat")));
     EXPECT_FALSE(fs::exists(d.file("mentor.dat")));
@@ -399,7 +406,7 @@ TEST(Import, QuotesCommasLineBreaksInQuotesAndAByteOrderMark) {
 
   e2e::RunResult r = orvi(d, "import alumnos " + file.string());
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.out.find("2 rows imported into alumnos"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 records imported into alumnos"), std::string::npos) << r.out;
   std::string bytes = d.read("alumnos.dat");
   ASSERT_EQ(bytes.size(), 2 * sizeof(AlumnoRec));
   // Appended in the file's order as ALTAS appends: the last row is saved first.

@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "exchange/file_keys.h"
 
 namespace {
 
@@ -33,3 +36,36 @@ TEST(KeySet, FindsEveryKeyAgainWithItsFirstLine) {
 }
 
 }  // namespace
+
+// Every matricula has a slot of its own in the fixed table, and the table
+// gives back the line a key was first on.
+TEST(FileKeys, EachOfTheFourHundredThousandMatriculasHasItsOwnSlot) {
+  std::vector<bool> seen(exchange::FileKeys::kMatriculas, false);
+  char m[9] = "00H00000";
+  std::size_t count = 0;
+  for (int a = 0; a < 100; ++a) {
+    for (char c3 : {'1', '2'}) {
+      for (char c5 : {'1', '2'}) {
+        for (int z = 0; z < 1000; ++z) {
+          std::snprintf(m, sizeof m, "%02d%cH%c%03d", a, c3, c5, z);
+          std::size_t i = exchange::FileKeys::indexOf(m);
+          ASSERT_LT(i, seen.size()) << m;
+          ASSERT_FALSE(seen[i]) << m;
+          seen[i] = true;
+          ++count;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(count, exchange::FileKeys::kMatriculas);
+  exchange::FileKeys keys(rules::Kind::kMatricula);
+  unsigned first = 0;
+  EXPECT_TRUE(keys.insert("021H1002", 2, first));
+  EXPECT_TRUE(keys.insert("021H1003", 3, first));
+  EXPECT_FALSE(keys.insert("021H1002", 9, first));
+  EXPECT_EQ(first, 2u);
+  exchange::FileKeys rfcs(rules::Kind::kRfc);
+  EXPECT_TRUE(rfcs.insert("GOMA750131XY1", 4, first));
+  EXPECT_FALSE(rfcs.insert("GOMA750131XY1", 5, first));
+  EXPECT_EQ(first, 4u);
+}

@@ -19,13 +19,14 @@ deb="$scratch/orvi_${version}_amd64.deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 # The PDF printer module and the export and import program count too.
 for lib in libc6 libsdl2-2.0-0 libsodium23 libpng16-16 libpango-1.0-0 libcairo2 libxlsxwriter4 \
-  libcsv3; do
+  libzip4 libxml2; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/orvi ./usr/share/orvi/bgi/cp865-8x8.psf ./usr/share/applications/orvi.desktop \
   ./usr/share/icons/hicolor/scalable/apps/orvi.svg ./usr/share/icons/hicolor/48x48/apps/orvi.png \
-  ./usr/share/man/man1/orvi.1.gz ./usr/share/doc/orvi/copyright ./usr/share/doc/orvi/changelog.gz \
+  ./usr/share/man/man1/orvi.1.gz ./usr/share/man/es/man1/orvi.1.gz \
+  ./usr/share/locale/es/LC_MESSAGES/orvi.mo ./usr/share/doc/orvi/copyright ./usr/share/doc/orvi/changelog.gz \
   ./usr/libexec/orvi/orvi-pdf.so ./usr/libexec/orvi/orvi-exchange; do
   grep -qx -- "$f" <<<"$files" || fail "the package lacks $f"
 done

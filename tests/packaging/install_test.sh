@@ -40,7 +40,8 @@ libexec="$prefix/libexec/orvi"
 printf 'printer = pdf\n' >>data/orvi.conf
 printf 'clave1{Enter}{Enter}{Enter}{Enter}pera750615kl3{Enter}Eva{Up}{Enter}{Enter}{Esc}{Esc}' >add.keys
 "$orvi" --headless --keys add.keys --data-dir data 2>err || fail "adding a tutor failed: $(cat err)"
-printf 'clave1{Enter}{Enter}{Enter}{Down}{Down}{Down}{Down}{Enter}{Right}{Enter}{Enter}{Esc}{Esc}' \
+# A PDF printout shows its file's path (one Enter), then "Archivo en impresion".
+printf 'clave1{Enter}{Enter}{Enter}{Down}{Down}{Down}{Down}{Enter}{Right}{Enter}{Enter}{Enter}{Esc}{Esc}' \
   >print.keys
 "$orvi" --headless --keys print.keys --data-dir data 2>err || fail "the PDF printout failed: $(cat err)"
 ls data/impresiones/tutores-*.pdf >/dev/null 2>&1 || fail "no PDF printout: $(cat err)"

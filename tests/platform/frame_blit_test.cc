@@ -195,3 +195,84 @@ TEST(ContentBandsTest, RowsWithAnythingButTheBackgroundAndWhatLiesBesideThem) {
 }
 
 }  // namespace
+
+// ---- The fit scale: the largest 4:3 area, drawn sharp ----------------------
+
+TEST(FitFrame43, FillsTheLargestFourByThreeArea) {
+  struct Case {
+    int w, h;
+    gfx::Rect want;
+  } cases[] = {
+      {1366, 768, {171, 0, 1024, 768}}, {1024, 768, {0, 0, 1024, 768}},
+      {800, 800, {0, 100, 800, 600}},   {1920, 1080, {240, 0, 1440, 1080}},
+      {640, 480, {0, 0, 640, 480}},     {0, 480, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    gfx::Rect r = platform::fitFrame43(c.w, c.h);
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}),
+              (std::vector<int>{c.want.x, c.want.y, c.want.w, c.want.h}))
+        << c.w << "x" << c.h;
+  }
+}
+
+// Blue on the left half, white on the right, in 8-bit channels.
+constexpr uint32_t kBlue = 0x0000AA, kWhite = 0xFFFFFF;
+uint32_t kTwoLut[16];
+
+std::vector<uint32_t> sharpView(const std::vector<uint8_t>& frame, gfx::Rect view, gfx::Rect src,
+                                std::vector<uint32_t> pixels = {}) {
+  if (pixels.empty()) pixels.assign(static_cast<size_t>(view.w * view.h), 0xEEEEEEEE);
+  PixelTarget t{pixels.data(), view.w * 4, 4, view.w, view.h};
+  platform::blitFrameSharp(frame.data(), kTwoLut, src, gfx::Rect{0, 0, view.w, view.h}, t);
+  return pixels;
+}
+
+TEST(BlitFrameSharp, EdgesBlendOverOnePixelAndAreasKeepTheirColour) {
+  std::fill(std::begin(kTwoLut), std::end(kTwoLut), kBlue);
+  kTwoLut[15] = kWhite;
+  std::vector<uint8_t> frame(kWidth * kHeight, 1);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = kWidth / 2; x < kWidth; ++x) frame[y * kWidth + x] = 15;
+  const gfx::Rect view{0, 0, 1024, 768};
+  const std::vector<uint32_t> px = sharpView(frame, view, {0, 0, kWidth, kHeight});
+  for (int y : {0, 300, 767}) {
+    int blended = 0;
+    for (int x = 0; x < view.w; ++x) {
+      const uint32_t v = px[static_cast<size_t>(y * view.w + x)];
+      if (x < 510) {
+        EXPECT_EQ(v, kBlue) << x;
+      }
+      if (x > 513) {
+        EXPECT_EQ(v, kWhite) << x;
+      }
+      blended += v != kBlue && v != kWhite;
+    }
+    // Linear filtering, not nearest: the edge blends, over at most the 1.6
+    // pixels that one frame pixel spans.
+    EXPECT_GE(blended, 1) << "row " << y;
+    EXPECT_LE(blended, 2) << "row " << y;
+  }
+}
+
+TEST(BlitFrameSharp, AWholeMultipleIsTheNearestNeighbourPicture) {
+  for (int i = 0; i < 16; ++i) kTwoLut[i] = 0x010203u * static_cast<uint32_t>(i * 13 + 1);
+  const std::vector<uint8_t> frame = patternFrame();
+  const gfx::Rect view{0, 0, 1280, 960};
+  const std::vector<uint32_t> sharp = sharpView(frame, view, {0, 0, kWidth, kHeight});
+  std::vector<uint32_t> nearest(static_cast<size_t>(view.w * view.h));
+  PixelTarget t{nearest.data(), view.w * 4, 4, view.w, view.h};
+  platform::blitFrame(frame.data(), kTwoLut, {0, 0, kWidth, kHeight}, view, t);
+  EXPECT_TRUE(sharp == nearest);
+}
+
+TEST(BlitFrameSharp, AChangedRectangleRedrawsWhatTheWholeFrameWould) {
+  for (int i = 0; i < 16; ++i) kTwoLut[i] = 0x010203u * static_cast<uint32_t>(i * 13 + 1);
+  std::vector<uint8_t> frame = patternFrame();
+  const gfx::Rect view{0, 0, 1024, 768};
+  std::vector<uint32_t> before = sharpView(frame, view, {0, 0, kWidth, kHeight});
+  for (int y = 100; y < 140; ++y)
+    for (int x = 200; x < 260; ++x) frame[y * kWidth + x] = 15;
+  const std::vector<uint32_t> part = sharpView(frame, view, {200, 100, 60, 40}, before);
+  const std::vector<uint32_t> whole = sharpView(frame, view, {0, 0, kWidth, kHeight});
+  EXPECT_TRUE(part == whole);
+}
