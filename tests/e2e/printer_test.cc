@@ -298,7 +298,7 @@ TEST(PrinterE2E, AByteZeroInAStoredTextPrintsAsABlank) {
   DataDir text;
   text.write(reg.file, bytes);
   expectCleanRun(text.run(printScript(reg, 1)));
-  const std::string printout = text.read("LPT1.txt");
+  const std::string printout = text.read(e2e::kPrinterFile);
   EXPECT_EQ(printout.find('\0'), std::string::npos);
   EXPECT_NE(printout.find("Ana Paz  "), std::string::npos) << printout;
   EXPECT_NE(printout.find(" Leyes"), std::string::npos) << printout;

@@ -93,6 +93,12 @@ typedef int orvi_gid_t;
 #ifndef ENOTSUP
 #define ENOTSUP 129
 #endif
+#ifndef EDQUOT
+#define EDQUOT 122
+#endif
+#ifndef ESTALE
+#define ESTALE 116
+#endif
 #ifndef EWOULDBLOCK
 #define EWOULDBLOCK 140
 #endif
