@@ -95,6 +95,9 @@ struct Parser {
 
   explicit Parser(CommandLine& cl) {
     app.formatter(makeFormatter());
+    // Options are --name on every system: a Windows path such as /tmp/x.csv
+    // or a file named /S stays an argument (subcommands inherit this).
+    app.allow_windows_style_options(false);
     // An option given twice takes its last value, as it always has (a
     // wrapper script's default, then the user's own).
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
