@@ -20,9 +20,11 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/printer_file.h"
 #include "printer/pdf_printout.h"
 #include "printer/write_all.h"
 #include "store/data_dir.h"
+#include "store/i18n.h"
 #include "store/paths.h"
 #include "store/runtime_error.h"
 #include "store/shared_files.h"
@@ -33,7 +35,6 @@ namespace printer {
 
 namespace {
 
-constexpr const char* kDefaultPrinterFile = "LPT1.txt";
 constexpr const char* kPdfSetting = "pdf";
 constexpr const char* kPdfDir = kPdfDirName;
 constexpr std::size_t kFlushAt = 64 * 1024;
@@ -159,8 +160,15 @@ void openStream(const std::string& dataDir, const std::string& setting, Clock cl
     opened() = std::make_unique<CommandPrinter>(command);
     return;
   }
-  std::string path = setting.empty() ? kDefaultPrinterFile : setting;
-  if (path[0] != '/') path = dataDir + "/" + path;
+  std::string path = setting.empty() ? platform::defaultPrinterFile() : setting;
+  if (platform::isDeviceFileName(path)) {
+    // Opening it would write to the device (a port, the console, nothing).
+    std::fprintf(stderr, "%s\n",
+                 i18n::tr("orvi: the printer file is a device name here; name another file in "
+                          "orvi.conf"));
+    store::runtimeError(EINVAL, "printer");
+  }
+  if (!platform::isAbsolutePath(path)) path = dataDir + "/" + path;
   // A file in the data directory itself is the directory's: opened there
   // without following a link. One the settings name elsewhere is the
   // user's choice, followed as any path is.

@@ -40,8 +40,9 @@ PrintTime systemTime();
 // The program's printer stream, opened at start-up.
 Printer& stream();
 
-// Opens the printer stream for the `printer` setting: empty for LPT1.txt in
-// dataDir, a file path (relative to dataDir) opened for appending,
+// Opens the printer stream for the `printer` setting: empty for
+// platform::defaultPrinterFile() (LPT1.txt on Linux) in dataDir, a file path (relative to dataDir)
+// opened for appending,
 // "|COMMAND" run once per printout, or "pdf" for a PDF file per printout in
 // dataDir/impresiones, stamped by `clock`. A failure ends the program.
 void openStream(const std::string& dataDir, const std::string& setting, Clock clock = systemTime);

@@ -3,11 +3,9 @@
 // its start; released slots are reused first by single allocations.
 #include "store/node_pool.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <cstring>
 
+#include "store/chunk_memory.h"
 #include "store/runtime_error.h"
 
 namespace store {
@@ -19,9 +17,8 @@ NodePool::~NodePool() {
 }
 
 void NodePool::newChunk() {
-  void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+  void* chunk = allocateChunk(kChunkBytes);
   if (chunk == nullptr) runtimeError(kOutOfMemory, "heap");
-  madvise(chunk, kChunkBytes, MADV_HUGEPAGE);  // a hint; fine if refused
   chunks_.push_back(chunk);
   next_ = static_cast<char*>(chunk);
   end_ = next_ + layout_.slots * layout_.recordSize;
@@ -57,7 +54,7 @@ void NodePool::giveBackRun(std::size_t unused) {
 }
 
 void NodePool::releaseAll() {
-  for (void* chunk : chunks_) std::free(chunk);
+  for (void* chunk : chunks_) freeChunk(chunk);
   chunks_.clear();
   next_ = end_ = nullptr;
   free_ = nullptr;

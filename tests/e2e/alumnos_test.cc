@@ -329,7 +329,7 @@ TEST(AlumnosE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
   e2e::expectCleanRun(r);
   EXPECT_EQ(dir.read("alumnos.dat").size(), 2 * sizeof(AlumnoRec));
   // 19 lines for each of the three records.
-  EXPECT_EQ(e2e::printedLines(dir.read("LPT1.txt")), 3u * 19);
+  EXPECT_EQ(e2e::printedLines(dir.read(e2e::kPrinterFile)), 3u * 19);
 }
 
 // ---- Listing and printing -----------------------------------------------------
@@ -415,7 +415,8 @@ TEST(AlumnosE2E, PrintoutListsEveryStudentLastAddedFirst) {
   expectRun(dir.run(login() + alumno(kAltas) + mat("982H2100") +
                     "{Enter}Eva{Up}{Enter}{Enter}{Esc}" + alumno(kListado, false) +
                     "{Right}{Enter}{Enter}{Esc}" + kQuit));
-  EXPECT_EQ(dir.read("LPT1.txt"), printed({{"982H2100", "Eva"}, {0, 0, 0, 0, 0}}) + printed(a));
+  EXPECT_EQ(dir.read(e2e::kPrinterFile),
+            printed({{"982H2100", "Eva"}, {0, 0, 0, 0, 0}}) + printed(a));
 }
 
 TEST(AlumnosE2E, ListingPagesOfThirtyStudents) {

@@ -48,7 +48,7 @@ TEST(LettersE2E, SpanishLettersTypedWithEs) {
   EXPECT_EQ(m.apellidoMaterno.view(), "\xA5u\x82\x90\x9A\x81");
   EXPECT_EQ(m.atencion.view(), "\xA0\xA2\xA3");
   // The printout in UTF-8.
-  const std::string printout = d.read("LPT1.txt");
+  const std::string printout = d.read(e2e::kPrinterFile);
   EXPECT_NE(printout.find("Nombre: Mar\u00EDa\r\n"), std::string::npos) << printout;
   EXPECT_NE(printout.find("Apellido Materno: \u00D1u\u00E9\u00C9\u00DC\u00FC\r\n"),
             std::string::npos);

@@ -309,7 +309,7 @@ TEST(MentoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
   e2e::expectCleanRun(r);
   EXPECT_EQ(dir.read("mentor.dat").size(), 2 * sizeof(MentorRec));
   // Nine lines for each of the three records.
-  EXPECT_EQ(e2e::printedLines(dir.read("LPT1.txt")), 3u * 9);
+  EXPECT_EQ(e2e::printedLines(dir.read(e2e::kPrinterFile)), 3u * 9);
 }
 
 // ---- Listing and printing -------------------------------------------------------
@@ -321,7 +321,7 @@ TEST(MentoresE2E, PrintoutListsEveryMentorLastAddedFirst) {
   expectRun(dir.run(login() + mentor(kAltas) + mat("982H2100") +
                     "{Enter}Eva{Up}{Enter}{Enter}{Esc}" + mentor(kListado, false) +
                     "{Right}{Enter}{Enter}{Esc}" + kQuit));
-  EXPECT_EQ(dir.read("LPT1.txt"),
+  EXPECT_EQ(dir.read(e2e::kPrinterFile),
             "Matricula: 982H2100\r\nNombre: Eva\r\nApellido Paterno: \r\n"
             "Apellido Materno: \r\nSemestre: \r\nGrupo: \r\nAtencion: \r\nCarrera: \r\n\r\n"
             "Matricula: 981H2005\r\nNombre: Hugo\r\nApellido Paterno: Perez\r\n"

@@ -161,7 +161,7 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
     DataDir text;
     text.write(reg.file, reg.bytes);
     expectRun(text.run(printScript(reg, 1)));
-    const std::string printout = text.read("LPT1.txt");
+    const std::string printout = text.read(e2e::kPrinterFile);
 
     DataDir pdf;
     pdf.write(reg.file, reg.bytes);
@@ -169,7 +169,7 @@ TEST(PrinterE2E, PdfTextEqualsTheTextPrintoutForEveryRegister) {
     // Two printouts: each its own file, neither overwriting the other.
     const RunResult r = pdf.run(printScript(reg, 2, true), "2026-12-24");
     expectCleanRun(r);
-    EXPECT_FALSE(fs::exists(pdf.file("LPT1.txt")));
+    EXPECT_FALSE(fs::exists(pdf.file(e2e::kPrinterFile)));
     const std::vector<fs::path> files = pdfsIn(pdf);
     ASSERT_EQ(files.size(), 2u);
     const std::regex name(std::string(reg.name) + "-2026-12-24-[0-9]{6}(-2)?\\.pdf");
@@ -298,7 +298,7 @@ TEST(PrinterE2E, AByteZeroInAStoredTextPrintsAsABlank) {
   DataDir text;
   text.write(reg.file, bytes);
   expectCleanRun(text.run(printScript(reg, 1)));
-  const std::string printout = text.read("LPT1.txt");
+  const std::string printout = text.read(e2e::kPrinterFile);
   EXPECT_EQ(printout.find('\0'), std::string::npos);
   EXPECT_NE(printout.find("Ana Paz  "), std::string::npos) << printout;
   EXPECT_NE(printout.find(" Leyes"), std::string::npos) << printout;

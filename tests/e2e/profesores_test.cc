@@ -357,7 +357,7 @@ TEST(ProfesoresE2E, PrintoutHasFiveLinesEachLastAddedFirst) {
         dir.run(kLogin + open(*reg, kAltas) + "pera750615kl3{Enter}Eva{Up}{Enter}{Enter}{Esc}" +
                 open(*reg, kListado) + "{PgDn}{Enter}{Right}{Enter}{Enter}{Esc}" + kQuit);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(dir.read("LPT1.txt"),
+    EXPECT_EQ(dir.read(e2e::kPrinterFile),
               printed({"PERA750615KL3", "Eva", "", ""}) + printed(kB) + printed(kA));
   }
 }
@@ -433,7 +433,7 @@ TEST(ProfesoresE2E, OddBytesFromElsewhereGoThroughEveryScreen) {
                 "{Enter}{Esc}" + open(*reg, kBajas) + find + "{Enter}{Enter}{Esc}" + kQuit);
     e2e::expectCleanRun(r);
     EXPECT_EQ(dir.read(reg->file).size(), 2 * reg->size);
-    EXPECT_EQ(e2e::printedLines(dir.read("LPT1.txt")), 3u * 5);
+    EXPECT_EQ(e2e::printedLines(dir.read(e2e::kPrinterFile)), 3u * 5);
   }
 }
 

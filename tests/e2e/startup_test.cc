@@ -61,7 +61,7 @@ TEST(Startup, FreshDirectoryGetsFourEmptyFiles) {
     ASSERT_TRUE(fs::is_regular_file(d.file(name))) << name;
     EXPECT_EQ(fs::file_size(d.file(name)), 0u) << name;
   }
-  EXPECT_TRUE(fs::exists(d.file("LPT1.txt")));
+  EXPECT_TRUE(fs::exists(d.file(e2e::kPrinterFile)));
 }
 
 TEST(Startup, QuitRequestLeavesWithCodeZero) {

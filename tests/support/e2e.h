@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 // The administrator's password of every scenario's data directory.
 inline constexpr const char* kPassword = "clave1";
 
+// The default printer file of the program under test: the scenarios run
+// under Wine check the Windows program's impresora.txt.
+#ifndef ORVI_PRINTER_FILE
+#define ORVI_PRINTER_FILE "LPT1.txt"
+#endif
+inline constexpr const char* kPrinterFile = ORVI_PRINTER_FILE;
+
 using testfiles::readFile;
 using testfiles::writeFile;
 
