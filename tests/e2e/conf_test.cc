@@ -170,19 +170,13 @@ TEST_F(Conf, FifoInItsPlaceIsRefusedWithoutWaiting) {
 
 TEST_F(Conf, UnreadableIsShownInTheWindow) {
   DataDir d;
-  // Root reads every file: the run is then made as an ordinary user, in a
-  // folder it may write.
+  // Root reads every file: the run then goes without the capabilities that
+  // pass over a file's mode (the same user, wherever the build lives).
   std::string prefix;
-  if (geteuid() == 0) {
-    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    fs::permissions(d.root(), fs::perms::all);
-    fs::permissions(d.data(), fs::perms::all);
-  }
+  if (geteuid() == 0) prefix = "setpriv --bounding-set=-dac_override,-dac_read_search ";
   ASSERT_EQ(::chmod(d.file("orvi.conf").c_str(), 0), 0);
   e2e::writeFile(d.root() / "keys.txt", "{shot refused}");
   fs::create_directories(d.shots());
-  fs::permissions(d.root() / "keys.txt", fs::perms::all);
-  fs::permissions(d.shots(), fs::perms::all);
   e2e::RunResult r = e2e::runCommand(
       prefix + ORVI_BINARY + " --headless --data-dir " + d.data().string() + " --keys " +
           (d.root() / "keys.txt").string() + " --shots " + d.shots().string(),

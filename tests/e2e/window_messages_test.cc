@@ -150,16 +150,12 @@ TEST_F(WindowMessages, DataDirectoryReadOnly) {
 
 TEST_F(WindowMessages, DataDirectoryUnreadable) {
   DataDir d;
-  // Root may read any folder: the run is then made as an ordinary user.
+  // Root may read any folder: the run then goes without the capabilities
+  // that pass over a folder's mode (the same user, wherever the build lives).
   std::string prefix;
-  if (geteuid() == 0) {
-    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    fs::permissions(d.root(), fs::perms::all);
-  }
+  if (geteuid() == 0) prefix = "setpriv --bounding-set=-dac_override,-dac_read_search ";
   e2e::writeFile(d.root() / "keys.txt", "{shot unreadable}");
   fs::create_directories(d.shots());
-  fs::permissions(d.root() / "keys.txt", fs::perms::all);
-  fs::permissions(d.shots(), fs::perms::all);
   fs::permissions(d.data(), fs::perms::none);
   RunResult r = e2e::runCommand(command(d, "{shot unreadable}", prefix), d.root());
   fs::permissions(d.data(), fs::perms::owner_all);
