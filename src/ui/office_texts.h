@@ -40,11 +40,14 @@ inline constexpr HelpText kHelpNewPassword = {
 inline constexpr HelpText kHelpMenuBar = {
     "Ayuda: barra de men\xA3s",
     {"Izquierda / Derecha: cambia de opci\xA2n", "Enter: abre la opci\xA2n",
-     "Enter en Salir o Esc: sale del programa", "(los registros se guardan)", "F1: esta ayuda"}};
+     "Enter en Salir o Esc: sale del programa", "(los registros se guardan)",
+     "F3 o Ctrl+F: busca a una persona", "F5: estad\xA1sticas del programa", "F9: respaldos",
+     "F1: esta ayuda"}};
 inline constexpr HelpText kHelpDropDown = {
     "Ayuda: men\xA3",
     {"Arriba / Abajo: cambia de opci\xA2n", "Enter: abre la opci\xA2n",
-     "Esc: vuelve a la barra de men\xA3s", "F1: esta ayuda"}};
+     "Esc: vuelve a la barra de men\xA3s", "F3 o Ctrl+F: busca a una persona",
+     "F5: estad\xA1sticas del programa", "F9: respaldos", "F1: esta ayuda"}};
 inline constexpr HelpText kHelpForm = {
     "Ayuda: altas y modificaciones",
     {"Primero la matr\xA1"
