@@ -18,16 +18,10 @@
 
 namespace app {
 
-namespace {
-
-constexpr int kUsageExit = 2;
-
 void say(const std::string& line) {
   std::fputs(line.c_str(), stderr);
   std::fputc('\n', stderr);
 }
-
-}  // namespace
 
 int startCommandLine(int argc, char** argv, CommandLine& cl) {
   store::installOutOfMemoryHandler();

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kUsageExit = 2;
+using app::kUsageExit;
 
 int runFind(const app::CommandLine& cl) {
   overview::FindRequest req;

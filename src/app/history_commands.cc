@@ -24,7 +24,6 @@ using i18n::tr;
 using i18n::trn;
 
 constexpr int kRefusedExit = 1;
-constexpr int kUsageExit = 2;
 
 void sayLine(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());

@@ -47,13 +47,6 @@ namespace app {
 
 namespace {
 
-constexpr int kUsageExit = 2;
-
-void say(const std::string& line) {
-  std::fputs(line.c_str(), stderr);
-  std::fputc('\n', stderr);
-}
-
 // --- Reading a password -----------------------------------------------------
 
 // A signal while echo is off puts the terminal back before the program dies.

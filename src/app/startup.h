@@ -3,6 +3,8 @@
 // closes everything again.
 #pragma once
 
+#include <string>
+
 #include "app/cli.h"
 #include "app/registers.h"
 #include "app/settings.h"
@@ -22,6 +24,12 @@ inline constexpr const char* kExchangeProgram = "orvi-exchange";
 // exit code when there is nothing more to do.
 inline constexpr int kGoOn = -1;
 int startCommandLine(int argc, char** argv, CommandLine& cl);
+
+// The exit code of a command line that cannot be carried out as given.
+inline constexpr int kUsageExit = 2;
+
+// One message line on the standard error.
+void say(const std::string& line);
 
 // One run of the program (window or headless). Returns the exit code.
 int runProgram(const CommandLine& cl);

@@ -132,12 +132,8 @@ class CsvReader::Parser {
                 state_ = kCellStart;
                 break;
               default:  // CR or LF
-                endCell(base, o);
-                endRow(o, base);
-                ++line_;
-                lastCr_ = c == '\r';
+                endLine(o, base, c);
                 ++p;
-                state_ = kRowStart;
                 break;
             }
             break;
@@ -188,12 +184,8 @@ class CsvReader::Parser {
               continue;
             case kCr:
             case kLf:
-              endCell(base, o);
-              endRow(o, base);
-              ++line_;
-              lastCr_ = c == '\r';
+              endLine(o, base, c);
               ++p;
-              state_ = kRowStart;
               continue;
             default:
               if (!row_.faulty) {
@@ -264,6 +256,14 @@ class CsvReader::Parser {
       sink_.row(row_);
     }
     o = base;
+  }
+  // The CR or LF `c` after a cell: the row ends, the next line starts.
+  void endLine(char*& o, char* base, unsigned char c) {
+    endCell(base, o);
+    endRow(o, base);
+    ++line_;
+    lastCr_ = c == '\r';
+    state_ = kRowStart;
   }
 
   RowSink& sink_;

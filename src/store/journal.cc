@@ -15,32 +15,20 @@
 #include <vector>
 
 #include "store/crc32c.h"
+#include "store/journal_format.h"
 #include "store/runtime_error.h"
 
 namespace store {
 
 namespace {
 
-constexpr char kMagic[8] = {'O', 'R', 'V', 'I', 'J', 'N', 'L', '1'};
-constexpr std::size_t kRegisterBytes = 32;  // per register in the header
-constexpr uint32_t kReversedFlag = 1;
-
-void put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void put64(std::string& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-uint32_t get32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-  return v;
-}
-uint64_t get64(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-  return v;
-}
+using journal_format::get32;
+using journal_format::get64;
+using journal_format::kMagic;
+using journal_format::kRegisterBytes;
+using journal_format::kReversedFlag;
+using journal_format::put32;
+using journal_format::put64;
 
 }  // namespace
 

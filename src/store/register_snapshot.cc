@@ -14,6 +14,7 @@
 #include "store/crc32c.h"
 #include "store/i18n.h"
 #include "store/journal.h"
+#include "store/journal_format.h"
 
 namespace store {
 
@@ -22,22 +23,14 @@ namespace {
 using i18n::format;
 using i18n::tr;
 
-constexpr char kMagic[8] = {'O', 'R', 'V', 'I', 'J', 'N', 'L', '1'};
-constexpr std::size_t kRegisterBytes = 32;  // per register in the header
-constexpr uint32_t kReversedFlag = 1;
+using journal_format::get32;
+using journal_format::get64;
+using journal_format::kMagic;
+using journal_format::kRegisterBytes;
+using journal_format::kReversedFlag;
+
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 constexpr int kAttempts = 200;  // a save in between makes it start over
-
-uint32_t get32(const char* p) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-  return v;
-}
-uint64_t get64(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(p[i]);
-  return v;
-}
 
 FileIdentity identityOf(const struct stat& st) {
   return FileIdentity{static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_ino),

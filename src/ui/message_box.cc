@@ -16,17 +16,15 @@ namespace {
 
 constexpr int kX1 = 190, kY1 = 150, kX2 = 450, kY2 = 290;
 
-// Reads keys until Enter or Esc; everything else, both bytes of an extended
-// key included, is dropped.
-void waitForEnterOrEsc() {
+}  // namespace
+
+uint8_t waitForEnterOrEsc() {
   for (;;) {
     const uint8_t k = platform::readKey();
-    if (k == platform::keys::kEnter || k == platform::keys::kEsc) return;
+    if (k == platform::keys::kEnter || k == platform::keys::kEsc) return k;
     if (k == platform::keys::kExtended) platform::readKey();
   }
 }
-
-}  // namespace
 
 void showMessage(uint8_t code) {
   gfx::setlinestyle(gfx::kSolidLine, 0, 0);

@@ -30,4 +30,8 @@ enum MessageCode : uint8_t {
 
 void showMessage(uint8_t code);
 
+// The key wait of the modal boxes: reads keys until Enter or Esc and returns
+// which; everything else, both bytes of an extended key included, is dropped.
+uint8_t waitForEnterOrEsc();
+
 }  // namespace ui

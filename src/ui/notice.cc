@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
 #include "ui/help_box.h"
+#include "ui/message_box.h"
 #include "ui/office_texts.h"
 #include "ui/widgets.h"
 
@@ -45,14 +45,6 @@ void breakLine(std::string_view line, std::vector<std::string>& out) {
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
   }
   out.emplace_back(line);
-}
-
-void waitForEnterOrEsc() {
-  for (;;) {
-    const uint8_t k = platform::readKey();
-    if (k == platform::keys::kEnter || k == platform::keys::kEsc) return;
-    if (k == platform::keys::kExtended) platform::readKey();
-  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/message_box.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -32,15 +33,7 @@ bool showTextBox(std::span<const std::string_view> lines) {
     gfx::outtextxy((kX1 + kX2 - w) / 2, y, lines[i]);
   }
 
-  bool enter = false;
-  for (;;) {
-    const uint8_t k = platform::readKey();
-    if (k == platform::keys::kEnter || k == platform::keys::kEsc) {
-      enter = k == platform::keys::kEnter;
-      break;
-    }
-    if (k == platform::keys::kExtended) platform::readKey();
-  }
+  const bool enter = waitForEnterOrEsc() == platform::keys::kEnter;
   gfx::putimage(kX1, kY1, saved.get(), gfx::kCopyPut);
   return enter;
 }
