@@ -5,6 +5,7 @@
 
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "ui/message_box.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -27,10 +28,7 @@ void showHelpBox(const office::HelpText& text) {
   gfx::getimage(kX1, kY1, kX2, kY2, saved.get());
 
   gfx::setlinestyle(gfx::kSolidLine, 0, 0);
-  drawPanel(kX1, kY1, kX2, kY2, false);
-  drawPanel(kX1 + 2, kY1 + 2, kX2 - 2, kY2 - 2, true);
-  // drawPanel left blue: the texts are drawn in it.
-  gfx::settextstyle(gfx::kSmallFont, 0, 5);
+  drawBoxFrame(kX1, kY1, kX2, kY2);  // the texts are drawn in its blue
   const int centre = (kX1 + kX2) / 2;
   gfx::outtextxy(centre - gfx::textwidth(text.title) / 2, kY1 + 12, text.title);
   gfx::settextstyle(gfx::kSmallFont, 0, 4);

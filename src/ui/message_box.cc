@@ -26,19 +26,25 @@ uint8_t waitForEnterOrEsc() {
   }
 }
 
-void showMessage(uint8_t code) {
+std::unique_ptr<uint8_t[]> saveBoxArea(int x1, int y1, int x2, int y2) {
   gfx::setlinestyle(gfx::kSolidLine, 0, 0);
-  // Exactly imagesize bytes; new[] ends the program with error 203 when the
-  // heap is out (the out-of-memory handler), and the block goes back even
-  // when a quit request unwinds the key wait.
-  const unsigned size = gfx::imagesize(kX1, kY1, kX2, kY2);
+  const unsigned size = gfx::imagesize(x1, y1, x2, y2);
   std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
-  gfx::getimage(kX1, kY1, kX2, kY2, saved.get());
+  gfx::getimage(x1, y1, x2, y2, saved.get());
+  return saved;
+}
 
-  drawPanel(kX1, kY1, kX2, kY2, false);
-  drawPanel(kX1 + 2, kY1 + 2, kX2 - 2, kY2 - 2, true);
-  // drawPanel left blue: the text is drawn in it.
+void drawBoxFrame(int x1, int y1, int x2, int y2) {
+  drawPanel(x1, y1, x2, y2, false);
+  drawPanel(x1 + 2, y1 + 2, x2 - 2, y2 - 2, true);
   gfx::settextstyle(gfx::kSmallFont, 0, 5);
+}
+
+void showMessage(uint8_t code) {
+  // The block goes back to the heap even when a quit request unwinds the
+  // key wait.
+  std::unique_ptr<uint8_t[]> saved = saveBoxArea(kX1, kY1, kX2, kY2);
+  drawBoxFrame(kX1, kY1, kX2, kY2);
   if (code >= 1 && code <= texts::kMessageCount) {
     for (const texts::MessageLine& line : texts::kMessages[code - 1].lines) {
       if (!line.text.empty()) gfx::outtextxy(line.x, line.y, line.text);

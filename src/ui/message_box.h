@@ -1,10 +1,12 @@
 // showMessage: the modal box that reports every outcome to the user. It saves
 // what lies under it, waits for Enter or Esc and puts the screen back pixel
 // for pixel. Leaves colour blue, fill solid light grey, solid line style,
-// small font size 5.
+// small font size 5. Also the pieces every modal box shares: the saved
+// rectangle, the frame and the Enter-or-Esc wait.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace ui {
 
@@ -30,7 +32,15 @@ enum MessageCode : uint8_t {
 
 void showMessage(uint8_t code);
 
-// The key wait of the modal boxes: reads keys until Enter or Esc and returns
+// The pieces the modal boxes share.
+// Sets the solid line style and saves the rectangle in a heap block of
+// exactly imagesize bytes; new[] ends the program with error 203 when the
+// heap is out (the out-of-memory handler).
+std::unique_ptr<uint8_t[]> saveBoxArea(int x1, int y1, int x2, int y2);
+// The frame: a raised panel with a sunken one 2 pixels inside. Leaves colour
+// blue (the text is drawn in it), fill solid light grey, small font size 5.
+void drawBoxFrame(int x1, int y1, int x2, int y2);
+// The key wait: reads keys until Enter or Esc and returns
 // which; everything else, both bytes of an extended key included, is dropped.
 uint8_t waitForEnterOrEsc();
 

@@ -88,20 +88,14 @@ NoticeLayout noticeLayout(const std::vector<std::string>& given, std::string_vie
 
 void showNotice(const std::vector<std::string>& given, std::string_view closeHint) {
   const NoticeLayout n = noticeLayout(given, closeHint);
-  gfx::setlinestyle(gfx::kSolidLine, 0, 0);
-  const unsigned size = gfx::imagesize(n.x1, n.y1, n.x2, n.y2);
-  std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
-  gfx::getimage(n.x1, n.y1, n.x2, n.y2, saved.get());
+  std::unique_ptr<uint8_t[]> saved = saveBoxArea(n.x1, n.y1, n.x2, n.y2);
   struct Restore {
     int x, y;
     const uint8_t* block;
     ~Restore() { gfx::putimage(x, y, block, gfx::kCopyPut); }
   } restore{n.x1, n.y1, saved.get()};
 
-  drawPanel(n.x1, n.y1, n.x2, n.y2, false);
-  drawPanel(n.x1 + 2, n.y1 + 2, n.x2 - 2, n.y2 - 2, true);
-  // drawPanel left blue: the text is drawn in it.
-  gfx::settextstyle(gfx::kSmallFont, 0, 5);
+  drawBoxFrame(n.x1, n.y1, n.x2, n.y2);
   for (const NoticeLine& l : n.lines) gfx::outtextxy(l.x, l.y, l.text);
   HelpScope help(&office::kHelpMessage);  // F1: the keys, as over every message
   waitForEnterOrEsc();

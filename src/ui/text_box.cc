@@ -18,14 +18,8 @@ constexpr std::size_t kMostLines = 5;
 }  // namespace
 
 bool showTextBox(std::span<const std::string_view> lines) {
-  gfx::setlinestyle(gfx::kSolidLine, 0, 0);
-  const unsigned size = gfx::imagesize(kX1, kY1, kX2, kY2);
-  std::unique_ptr<uint8_t[]> saved(new uint8_t[size]);
-  gfx::getimage(kX1, kY1, kX2, kY2, saved.get());
-
-  drawPanel(kX1, kY1, kX2, kY2, false);
-  drawPanel(kX1 + 2, kY1 + 2, kX2 - 2, kY2 - 2, true);
-  gfx::settextstyle(gfx::kSmallFont, 0, 5);
+  std::unique_ptr<uint8_t[]> saved = saveBoxArea(kX1, kY1, kX2, kY2);
+  drawBoxFrame(kX1, kY1, kX2, kY2);
   const std::size_t n = std::min(lines.size(), kMostLines);
   int y = (kY1 + kY2) / 2 - static_cast<int>(n) * kLineHeight / 2;
   for (std::size_t i = 0; i < n; ++i, y += kLineHeight) {
