@@ -26,8 +26,11 @@
 #include "store/record_file.h"
 #include "store/register_history.h"
 #include "store/register_journal.h"
+#include "timed_script.h"
 
 namespace {
+
+using bench::typedMatricula;
 
 namespace fs = std::filesystem;
 
@@ -64,21 +67,8 @@ struct Register {
   store::RegisterHistory words;
 };
 
-std::string typedMatricula(long i) {
-  char m[16];
-  std::snprintf(m, sizeof m, "%02ld%c%c%03ld", i / 4000 % 100, i / 2000 % 2 ? '2' : '1',
-                i / 1000 % 2 ? '2' : '1', i % 1000);
-  return m;
-}
-
 const char* label(Mode m) {
   return m == kNoJournal ? "journal off" : m == kJournal ? "journal" : "journal + history";
-}
-
-void report(benchmark::State& state, std::vector<double>& us) {
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p90_us"] = us[us.size() * 9 / 10];
 }
 
 // One student per iteration: ALTAS, the matricula, a name, Aceptar, the
@@ -99,13 +89,9 @@ void BM_Altas(benchmark::State& state) {
   us.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
     script = typedMatricula(i++) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
-    backend.rewind(script);
-    auto t0 = std::chrono::steady_clock::now();
-    alumnos::altasAlumno(reg.list);
-    us.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    us.push_back(bench::timedVisit(backend, script, [&] { alumnos::altasAlumno(reg.list); }));
   }
-  report(state, us);
+  bench::reportMedianAndP90(state, us);
   platform::setBackend(nullptr);
   if (mode == kJournalAndHistory && !fs::exists(reg.dir / "historial")) {
     state.SkipWithError("no history written");
@@ -150,13 +136,10 @@ void BM_Modificaciones(benchmark::State& state) {
     // Names grow by a letter each time round; past 20 they stay as they are
     // (nothing to journal), so 2000 iterations change each student once.
     script = typedMatricula(i++ % 2000) + "\rM" + std::string{0, 72} + "\r\x1b";
-    backend.rewind(script);
-    auto t0 = std::chrono::steady_clock::now();
-    alumnos::modificacionesAlumno(reg.list);
     us.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        bench::timedVisit(backend, script, [&] { alumnos::modificacionesAlumno(reg.list); }));
   }
-  report(state, us);
+  bench::reportMedianAndP90(state, us);
   platform::setBackend(nullptr);
   state.SetLabel(label(mode));
 }
