@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "printer/page_layout.h"
 #include "printer/pdf_printout.h"
 #include "printer/report.h"
 #include "printer/write_all.h"
@@ -21,38 +22,11 @@ namespace printer {
 
 namespace {
 
-// Page geometry in points.
-constexpr double kMarginLeft = 56.7;   // 20 mm
-constexpr double kMarginRight = 42.5;  // 15 mm
-constexpr double kMarginTop = 42.5;
-constexpr double kMarginBottom = 42.5;
-constexpr double kHeadingRule = 15;  // the rule under the heading, below the top margin
-constexpr double kBodyTop = 27;      // the first line, below the top margin
 constexpr int kBodySize = 10;
 constexpr int kHeadingSize = 10;
 
 constexpr const char* kPageText = "Pagina ";
 constexpr const char* kOfText = " de ";
-
-std::string twoDigits(int n) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%02d", n);
-  return s;
-}
-
-// "24/12/2026 10:30"
-std::string headingDate(const PrintTime& t) {
-  return twoDigits(t.day) + "/" + twoDigits(t.month) + "/" + std::to_string(t.year) + " " +
-         twoDigits(t.hour) + ":" + twoDigits(t.minute);
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 struct Sink {
   int fd;
@@ -101,39 +75,6 @@ bool fontAvailable(PangoContext* context, const PangoFontDescription* want) {
   return family != nullptr && g_ascii_strcasecmp(family, kPdfFontFamily) == 0;
 }
 
-// Lines [begin, end) of the printout on one page.
-struct PageSpan {
-  std::size_t begin, end;
-};
-
-// Breaks the lines into pages. A record (the lines up to an empty one)
-// that does not fit on what is left of a page starts the next page, unless
-// it is longer than a page.
-std::vector<PageSpan> paginate(const std::vector<std::string>& lines,
-                               const std::vector<double>& heights, double pageHeight) {
-  std::vector<PageSpan> pages{{0, 0}};
-  double y = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    double need = heights[i];
-    if (i == 0 || lines[i - 1].empty()) {
-      double block = 0;
-      for (std::size_t j = i; j < lines.size(); ++j) {
-        block += heights[j];
-        if (lines[j].empty()) break;
-      }
-      if (block <= pageHeight) need = block;
-    }
-    if (y > 0 && y + need > pageHeight) {
-      pages.back().end = i;
-      pages.push_back({i, i});
-      y = 0;
-    }
-    y += heights[i];
-  }
-  pages.back().end = lines.size();
-  return pages;
-}
-
 void drawHeading(cairo_t* cr, PangoLayout* layout, const PdfPrintout& p, const Paper& paper,
                  int page, int pages) {
   FontPtr bold = font(kHeadingSize, PANGO_WEIGHT_BOLD);
@@ -155,6 +96,21 @@ void drawHeading(cairo_t* cr, PangoLayout* layout, const PdfPrintout& p, const P
   cairo_move_to(cr, kMarginLeft, kMarginTop + kHeadingRule);
   cairo_line_to(cr, paper.widthPt - kMarginRight, kMarginTop + kHeadingRule);
   cairo_stroke(cr);
+}
+
+// Frees the layout, the Pango context and font map and the cairo context,
+// in that order, then finishes the PDF; the first error: the sink's, else
+// cairo's.
+int finishPdf(SurfacePtr& surface, CairoPtr& cr, GPtr<PangoFontMap>& fontMap,
+              GPtr<PangoContext>& contextPtr, GPtr<PangoLayout>& layout, const Sink& sink) {
+  layout.reset();
+  contextPtr.reset();
+  fontMap.reset();
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  cairo_status_t status = cairo_surface_status(surface.get());
+  if (sink.error != 0) return sink.error;
+  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
 }
 
 // What writePdf promises, done here.
@@ -220,14 +176,7 @@ int layOutPdf(int fd, const PdfPrintout& p) {
     }
     cairo_show_page(cr.get());
   }
-  layout.reset();
-  contextPtr.reset();
-  fontMap.reset();
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  cairo_status_t status = cairo_surface_status(surface.get());
-  if (sink.error != 0) return sink.error;
-  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+  return finishPdf(surface, cr, fontMap, contextPtr, layout, sink);
 }
 
 // --- The programme report ---------------------------------------------------
@@ -364,14 +313,7 @@ int layOutReport(int fd, const ReportDocument& r) {
     pango_cairo_show_layout(cr.get(), layout.get());
     cairo_show_page(cr.get());
   }
-  layout.reset();
-  contextPtr.reset();
-  fontMap.reset();
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  cairo_status_t status = cairo_surface_status(surface.get());
-  if (sink.error != 0) return sink.error;
-  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+  return finishPdf(surface, cr, fontMap, contextPtr, layout, sink);
 }
 
 }  // namespace
