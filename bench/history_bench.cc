@@ -81,18 +81,12 @@ void BM_Altas(benchmark::State& state) {
   const Mode mode = static_cast<Mode>(state.range(0));
   const std::string name(static_cast<std::size_t>(state.range(1)), 'N');
   Register reg(mode);
-  bench::ScriptBackend backend;
-  platform::setBackend(&backend);
-  long i = 0;
-  std::string script;
-  std::vector<double> us;
-  us.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) {
-    script = typedMatricula(i++) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
-    us.push_back(bench::timedVisit(backend, script, [&] { alumnos::altasAlumno(reg.list); }));
-  }
-  bench::reportMedianAndP90(state, us);
-  platform::setBackend(nullptr);
+  bench::timeVisits(
+      state,
+      [&](long i) {
+        return typedMatricula(i) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
+      },
+      [&] { alumnos::altasAlumno(reg.list); });
   if (mode == kJournalAndHistory && !fs::exists(reg.dir / "historial")) {
     state.SkipWithError("no history written");
   }
@@ -126,21 +120,14 @@ void BM_Modificaciones(benchmark::State& state) {
     r.nombre.assign("N");
     reg.list.appendRecord(r);
   }
-  bench::ScriptBackend backend;
-  platform::setBackend(&backend);
-  long i = 0;
-  std::string script;
-  std::vector<double> us;
-  us.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) {
-    // Names grow by a letter each time round; past 20 they stay as they are
-    // (nothing to journal), so 2000 iterations change each student once.
-    script = typedMatricula(i++ % 2000) + "\rM" + std::string{0, 72} + "\r\x1b";
-    us.push_back(
-        bench::timedVisit(backend, script, [&] { alumnos::modificacionesAlumno(reg.list); }));
-  }
-  bench::reportMedianAndP90(state, us);
-  platform::setBackend(nullptr);
+  // Names grow by a letter each time round; past 20 they stay as they are
+  // (nothing to journal), so 2000 iterations change each student once.
+  bench::timeVisits(
+      state,
+      [](long i) {
+        return typedMatricula(i % 2000) + "\rM" + std::string{0, 72} + "\r\x1b";
+      },
+      [&] { alumnos::modificacionesAlumno(reg.list); });
   state.SetLabel(label(mode));
 }
 BENCHMARK(BM_Modificaciones)

@@ -54,7 +54,6 @@ struct Register {
   store::RegisterJournal<AlumnoRec> observer;
 };
 
-// The matricula of student i as typed (the editor places the "H").
 // One student per iteration: into ALTAS, the matricula, a name of range(1)
 // letters, Aceptar, the message closed, Esc out.
 void BM_AltasAlumno(benchmark::State& state) {
@@ -65,21 +64,15 @@ void BM_AltasAlumno(benchmark::State& state) {
   const bool journaled = state.range(0) != 0;
   const std::string name(static_cast<std::size_t>(state.range(1)), 'N');
   Register reg(journaled);
-  bench::ScriptBackend backend;
-  platform::setBackend(&backend);
-  long i = 0;
-  std::string script;
-  std::vector<double> us;
-  us.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) {
-    script = typedMatricula(i++) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
-    us.push_back(bench::timedVisit(backend, script, [&] { alumnos::altasAlumno(reg.list); }));
-  }
-  bench::reportMedianAndP90(state, us);
-  platform::setBackend(nullptr);
+  const long visits = bench::timeVisits(
+      state,
+      [&](long i) {
+        return typedMatricula(i) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
+      },
+      [&] { alumnos::altasAlumno(reg.list); });
   std::size_t n = 0;
   reg.list.forEachFromLast([&](const AlumnoRec&) { ++n; });
-  if (n != static_cast<std::size_t>(i)) state.SkipWithError("not every student was added");
+  if (n != static_cast<std::size_t>(visits)) state.SkipWithError("not every student was added");
   if (journaled != reg.journal.active()) state.SkipWithError("journal not as asked");
   state.SetLabel(journaled ? "journal on" : "journal off");
 }

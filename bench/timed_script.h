@@ -1,6 +1,6 @@
 // What the screen benchmarks that time one scripted visit per iteration
-// share: the n-th distinct matricula as typed, one visit's wall time, and
-// the median and 90th percentile of those times as counters.
+// share: the n-th distinct matricula as typed, one visit's wall time, the
+// median and 90th percentile of those times as counters, and the loop.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -39,6 +39,26 @@ inline void reportMedianAndP90(benchmark::State& state, std::vector<double>& us)
   std::sort(us.begin(), us.end());
   state.counters["median_us"] = us[us.size() / 2];
   state.counters["p90_us"] = us[us.size() * 9 / 10];
+}
+
+// One scripted visit per iteration: the keys scriptOf(i) for the i-th,
+// `screen` run over them through a ScriptBackend, the median and p90 of
+// the visits' wall times reported. Returns how many visits ran.
+template <typename ScriptOf, typename Screen>
+long timeVisits(benchmark::State& state, ScriptOf scriptOf, Screen screen) {
+  ScriptBackend backend;
+  platform::setBackend(&backend);
+  long i = 0;
+  std::string script;
+  std::vector<double> us;
+  us.reserve(static_cast<std::size_t>(state.max_iterations));
+  for (auto _ : state) {
+    script = scriptOf(i++);
+    us.push_back(timedVisit(backend, script, screen));
+  }
+  reportMedianAndP90(state, us);
+  platform::setBackend(nullptr);
+  return i;
 }
 
 }  // namespace bench

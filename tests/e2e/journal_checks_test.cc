@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::DataDir;
 using e2e::entry;
-using e2e::le;
 using e2e::one;
 using e2e::withCrc;
 
@@ -38,16 +37,7 @@ std::string header(const DataDir& d) {
   const std::pair<const char*, uint64_t> slots[] = {
       {"tutor.dat", 88}, {"asesor.dat", 113}, {"alumnos.dat", 364}, {"mentor.dat", 114}};
   for (const auto& [file, size] : slots) {
-    struct stat st {};
-    if (stat(d.file(file).c_str(), &st) != 0) ADD_FAILURE() << file;
-    le(h, size, 4);
-    le(h, 0, 4);
-    le(h, static_cast<uint64_t>(st.st_size), 8);
-    le(h, st.st_ino, 8);
-    le(h,
-       static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-           static_cast<uint64_t>(st.st_mtim.tv_nsec),
-       8);
+    if (!e2e::appendSlot(h, d.file(file), size)) ADD_FAILURE() << file;
   }
   return withCrc(h);
 }

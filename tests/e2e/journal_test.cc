@@ -41,7 +41,6 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::DataDir;
 using e2e::entry;
-using e2e::le;
 using e2e::one;
 using e2e::records;
 using e2e::withCrc;
@@ -82,16 +81,7 @@ TEST(JournalFormat, AHandWrittenJournalIsReplayedAndItsTornTailIgnored) {
   const std::pair<const char*, uint64_t> slots[] = {
       {"tutor.dat", 88}, {"asesor.dat", 113}, {"alumnos.dat", 364}, {"mentor.dat", 114}};
   for (const auto& [file, size] : slots) {
-    struct stat st;
-    ASSERT_EQ(stat(d.file(file).c_str(), &st), 0);
-    le(journal, size, 4);
-    le(journal, 0, 4);
-    le(journal, static_cast<uint64_t>(st.st_size), 8);
-    le(journal, st.st_ino, 8);
-    le(journal,
-       static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-           static_cast<uint64_t>(st.st_mtim.tv_nsec),
-       8);
+    ASSERT_TRUE(e2e::appendSlot(journal, d.file(file), size)) << file;
   }
   journal = withCrc(journal);
   journal += entry(1, 1, 2, one<TutorRec>("RUIZ801231Z00", "Pedro"));  // append
