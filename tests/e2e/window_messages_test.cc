@@ -40,12 +40,7 @@ std::string real(const fs::path& p) {
   return ::realpath(p.c_str(), buf) != nullptr ? buf : p.string();
 }
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testfiles::entries;
 
 std::string student(const std::string& matricula) {
   std::string b(sizeof(AlumnoRec), '\0');
