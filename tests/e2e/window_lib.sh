@@ -51,6 +51,18 @@ window_geometry() {
   win_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
 }
 
+# open_orvi_window NAME DIR: starts $orvi on the data directory DIR (in
+# $scratch, no terminal) and waits for its window; sets orvi_pid, wid, the
+# window's geometry and err, the file of its stderr (named after NAME).
+open_orvi_window() {
+  err="$scratch/stderr-$1.txt"
+  (cd "$scratch" && exec "$orvi" --data-dir "$2" 2>"$err" </dev/null) &
+  orvi_pid=$!
+  wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
+  [ -n "$wid" ] || fail "$1: no ORVI window"
+  window_geometry
+}
+
 # pixels_off SHOT "X Y RRGGBB"...: prints each point of the screenshot SHOT
 # that does not show its colour (nothing when all do).
 pixels_off() {

@@ -12,17 +12,6 @@ orvi=$(cd "$(dirname "$orvi")" && pwd)/$(basename "$orvi")
 . "$(dirname "$0")/window_lib.sh"
 window_test_begin window_scale_test scale 1366x768x24 Xvfb xdotool xwd xwininfo convert
 
-# Starts orvi on the data directory $2 and waits for its window; sets wid and
-# its size (win_w, win_h).
-start_orvi() {
-  err="$scratch/stderr-$1.txt"
-  (cd "$scratch" && exec "$orvi" --data-dir "$2" 2>"$err" </dev/null) &
-  orvi_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
-  [ -n "$wid" ] || fail "$1: no ORVI window"
-  window_geometry
-}
-
 # Waits (up to 5 s) until every "X Y RRGGBB" of the whole screen shows that
 # colour; $1 names the screenshot. Leaves it in $shot.
 wait_for_screen() {
@@ -55,7 +44,7 @@ at() { echo "$(($3 + $1 * $5 / $6)) $(($4 + $2 * $5 / $6)) $7"; }
 # --- whole (today's look): 640 x 480 in the middle of the screen ---------
 whole="$scratch/whole"
 make_data_dir "$orvi" "$whole" || fail "--set-password failed"
-start_orvi whole "$whole"
+open_orvi_window whole "$whole"
 [ "$win_w" = 640 ] && [ "$win_h" = 480 ] || fail "whole: window is ${win_w}x${win_h}, want 640x480"
 leave whole
 
@@ -63,7 +52,7 @@ leave whole
 fit="$scratch/fit"
 make_data_dir "$orvi" "$fit" || fail "--set-password failed"
 printf 'scale = fit\n' >>"$fit/orvi.conf"
-start_orvi fit "$fit"
+open_orvi_window fit "$fit"
 [ "$win_w" = 1024 ] && [ "$win_h" = 768 ] || fail "fit: window is ${win_w}x${win_h}, want 1024x768"
 wait_for_screen fit-window "$(at 300 25 "$win_x" "$win_y" 8 5 $blue)" \
   "$(at 31 250 "$win_x" "$win_y" 8 5 $grey)" "$(at 638 478 "$win_x" "$win_y" 8 5 $grey)" \

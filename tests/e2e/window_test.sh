@@ -53,14 +53,9 @@ PY
 # a terminal) and waits for its window: sets orvi_pid, wid, the window's
 # geometry (win_w, win_h, win_x, win_y) and err, the file of its stderr.
 start_orvi() {
-  err="$scratch/stderr-$1.txt"
   local dir=${2:-$data}
   rm -f "$dir"/*.dat
-  (cd "$scratch" && exec "$orvi" --data-dir "$dir" 2>"$err" </dev/null) &
-  orvi_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
-  [ -n "$wid" ] || fail "$1: no ORVI window"
-  window_geometry
+  open_orvi_window "$1" "$dir"
   [ "$win_w" = 1280 ] && [ "$win_h" = 960 ] || fail "$1: window is ${win_w}x${win_h}, want 1280x960"
 }
 
