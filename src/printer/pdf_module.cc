@@ -98,6 +98,42 @@ void drawHeading(cairo_t* cr, PangoLayout* layout, const PdfPrintout& p, const P
   cairo_stroke(cr);
 }
 
+// A PDF being drawn: its surface writing to the sink, a cairo context on it,
+// and Pango's font map, context and one layout (members in the order they
+// are made, so that they go in the reverse).
+struct PdfDocument {
+  SurfacePtr surface;
+  CairoPtr cr;
+  GPtr<PangoFontMap> fontMap;
+  GPtr<PangoContext> contextPtr;
+  GPtr<PangoLayout> layout;
+};
+
+// Opens a PDF of that paper with its title, "orvi" as its creator and, when
+// `created` is not empty, that creation date.
+PdfDocument openPdf(Sink& sink, const Paper& paper, const std::string& title,
+                    const std::string& created) {
+  PdfDocument d;
+  d.surface.reset(
+      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
+  cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
+  if (!created.empty()) {
+    cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                   created.c_str());
+  }
+  d.cr.reset(cairo_create(d.surface.get()));
+  // A font map of this document's own, not the shared default, so that the
+  // fonts it loads are given back with it.
+  d.fontMap.reset(pango_cairo_font_map_new());
+  d.contextPtr.reset(pango_font_map_create_context(d.fontMap.get()));
+  pango_cairo_update_context(d.cr.get(), d.contextPtr.get());
+  // Font sizes in points: one point is one unit of the PDF page.
+  pango_cairo_context_set_resolution(d.contextPtr.get(), 72);
+  d.layout.reset(pango_layout_new(d.contextPtr.get()));
+  return d;
+}
+
 // Frees the layout, the Pango context and font map and the cairo context,
 // in that order, then finishes the PDF; the first error: the sink's, else
 // cairo's.
@@ -117,25 +153,13 @@ int finishPdf(SurfacePtr& surface, CairoPtr& cr, GPtr<PangoFontMap>& fontMap,
 int layOutPdf(int fd, const PdfPrintout& p) {
   Sink sink{fd};
   const Paper& paper = p.paper;
-  SurfacePtr surface(
-      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
   std::string title = upper(p.registerName) + " " + headingDate(p.time);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
   std::string created = std::to_string(p.time.year) + "-" + twoDigits(p.time.month) + "-" +
                         twoDigits(p.time.day) + "T" + twoDigits(p.time.hour) + ":" +
                         twoDigits(p.time.minute) + ":" + twoDigits(p.time.second);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
-  CairoPtr cr(cairo_create(surface.get()));
-  // A font map of this printout's own, not the shared default, so that the
-  // fonts it loads are given back with it.
-  GPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
-  GPtr<PangoContext> contextPtr(pango_font_map_create_context(fontMap.get()));
+  PdfDocument doc = openPdf(sink, paper, title, created);
+  auto& [surface, cr, fontMap, contextPtr, layout] = doc;
   PangoContext* context = contextPtr.get();
-  pango_cairo_update_context(cr.get(), context);
-  // Font sizes in points: one point is one unit of the PDF page.
-  pango_cairo_context_set_resolution(context, 72);
-  GPtr<PangoLayout> layout(pango_layout_new(context));
 
   FontPtr body = font(kBodySize, PANGO_WEIGHT_NORMAL);
   if (!fontAvailable(context, body.get())) return ENOENT;
@@ -198,17 +222,9 @@ struct ReportPage {
 int layOutReport(int fd, const ReportDocument& r) {
   Sink sink{fd};
   const Paper& paper = r.paper;
-  SurfacePtr surface(
-      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, r.title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
-  CairoPtr cr(cairo_create(surface.get()));
-  GPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
-  GPtr<PangoContext> contextPtr(pango_font_map_create_context(fontMap.get()));
+  PdfDocument doc = openPdf(sink, paper, r.title, "");
+  auto& [surface, cr, fontMap, contextPtr, layout] = doc;
   PangoContext* context = contextPtr.get();
-  pango_cairo_update_context(cr.get(), context);
-  pango_cairo_context_set_resolution(context, 72);
-  GPtr<PangoLayout> layout(pango_layout_new(context));
   FontPtr body = font(9, PANGO_WEIGHT_NORMAL);
   if (!fontAvailable(context, body.get())) return ENOENT;
   FontPtr bold = font(12, PANGO_WEIGHT_BOLD);
