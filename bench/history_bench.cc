@@ -26,8 +26,11 @@
 #include "store/record_file.h"
 #include "store/register_history.h"
 #include "store/register_journal.h"
+#include "timed_script.h"
 
 namespace {
+
+using bench::typedMatricula;
 
 namespace fs = std::filesystem;
 
@@ -64,21 +67,8 @@ struct Register {
   store::RegisterHistory words;
 };
 
-std::string typedMatricula(long i) {
-  char m[16];
-  std::snprintf(m, sizeof m, "%02ld%c%c%03ld", i / 4000 % 100, i / 2000 % 2 ? '2' : '1',
-                i / 1000 % 2 ? '2' : '1', i % 1000);
-  return m;
-}
-
 const char* label(Mode m) {
   return m == kNoJournal ? "journal off" : m == kJournal ? "journal" : "journal + history";
-}
-
-void report(benchmark::State& state, std::vector<double>& us) {
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p90_us"] = us[us.size() * 9 / 10];
 }
 
 // One student per iteration: ALTAS, the matricula, a name, Aceptar, the
@@ -91,22 +81,12 @@ void BM_Altas(benchmark::State& state) {
   const Mode mode = static_cast<Mode>(state.range(0));
   const std::string name(static_cast<std::size_t>(state.range(1)), 'N');
   Register reg(mode);
-  bench::ScriptBackend backend;
-  platform::setBackend(&backend);
-  long i = 0;
-  std::string script;
-  std::vector<double> us;
-  us.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) {
-    script = typedMatricula(i++) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
-    backend.rewind(script);
-    auto t0 = std::chrono::steady_clock::now();
-    alumnos::altasAlumno(reg.list);
-    us.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  report(state, us);
-  platform::setBackend(nullptr);
+  bench::timeVisits(
+      state,
+      [&](long i) {
+        return typedMatricula(i) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
+      },
+      [&] { alumnos::altasAlumno(reg.list); });
   if (mode == kJournalAndHistory && !fs::exists(reg.dir / "historial")) {
     state.SkipWithError("no history written");
   }
@@ -140,24 +120,14 @@ void BM_Modificaciones(benchmark::State& state) {
     r.nombre.assign("N");
     reg.list.appendRecord(r);
   }
-  bench::ScriptBackend backend;
-  platform::setBackend(&backend);
-  long i = 0;
-  std::string script;
-  std::vector<double> us;
-  us.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) {
-    // Names grow by a letter each time round; past 20 they stay as they are
-    // (nothing to journal), so 2000 iterations change each student once.
-    script = typedMatricula(i++ % 2000) + "\rM" + std::string{0, 72} + "\r\x1b";
-    backend.rewind(script);
-    auto t0 = std::chrono::steady_clock::now();
-    alumnos::modificacionesAlumno(reg.list);
-    us.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  report(state, us);
-  platform::setBackend(nullptr);
+  // Names grow by a letter each time round; past 20 they stay as they are
+  // (nothing to journal), so 2000 iterations change each student once.
+  bench::timeVisits(
+      state,
+      [](long i) {
+        return typedMatricula(i % 2000) + "\rM" + std::string{0, 72} + "\r\x1b";
+      },
+      [&] { alumnos::modificacionesAlumno(reg.list); });
   state.SetLabel(label(mode));
 }
 BENCHMARK(BM_Modificaciones)

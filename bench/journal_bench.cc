@@ -23,8 +23,11 @@
 #include "store/position_index.h"
 #include "store/record_file.h"
 #include "store/register_journal.h"
+#include "timed_script.h"
 
 namespace {
+
+using bench::typedMatricula;
 
 namespace fs = std::filesystem;
 
@@ -51,14 +54,6 @@ struct Register {
   store::RegisterJournal<AlumnoRec> observer;
 };
 
-// The matricula of student i as typed (the editor places the "H").
-std::string typedMatricula(long i) {
-  char m[16];
-  std::snprintf(m, sizeof m, "%02ld%c%c%03ld", i / 4000 % 100, i / 2000 % 2 ? '2' : '1',
-                i / 1000 % 2 ? '2' : '1', i % 1000);
-  return m;
-}
-
 // One student per iteration: into ALTAS, the matricula, a name of range(1)
 // letters, Aceptar, the message closed, Esc out.
 void BM_AltasAlumno(benchmark::State& state) {
@@ -69,29 +64,15 @@ void BM_AltasAlumno(benchmark::State& state) {
   const bool journaled = state.range(0) != 0;
   const std::string name(static_cast<std::size_t>(state.range(1)), 'N');
   Register reg(journaled);
-  bench::ScriptBackend backend;
-  platform::setBackend(&backend);
-  long i = 0;
-  std::string script;
-  // The mean hides how a loaded disk's rare long flush spreads: the median
-  // and the 90th percentile of one add's wall time show it.
-  std::vector<double> us;
-  us.reserve(static_cast<std::size_t>(state.max_iterations));
-  for (auto _ : state) {
-    script = typedMatricula(i++) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
-    backend.rewind(script);
-    auto t0 = std::chrono::steady_clock::now();
-    alumnos::altasAlumno(reg.list);
-    us.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(us.begin(), us.end());
-  state.counters["median_us"] = us[us.size() / 2];
-  state.counters["p90_us"] = us[us.size() * 9 / 10];
-  platform::setBackend(nullptr);
+  const long visits = bench::timeVisits(
+      state,
+      [&](long i) {
+        return typedMatricula(i) + "\r" + name + std::string{0, 72} + "\r\r\x1b";
+      },
+      [&] { alumnos::altasAlumno(reg.list); });
   std::size_t n = 0;
   reg.list.forEachFromLast([&](const AlumnoRec&) { ++n; });
-  if (n != static_cast<std::size_t>(i)) state.SkipWithError("not every student was added");
+  if (n != static_cast<std::size_t>(visits)) state.SkipWithError("not every student was added");
   if (journaled != reg.journal.active()) state.SkipWithError("journal not as asked");
   state.SetLabel(journaled ? "journal on" : "journal off");
 }

@@ -33,3 +33,22 @@ start_xvfb() {
   [ -s "$1/display" ] || { echo "$(basename "$0"): Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$(head -n1 "$1/display")"
 }
+
+# xvfb_work SCREEN: a scratch directory $work and Xvfb on SCREEN for the
+# window runs, both gone at exit (it sets the EXIT trap), with SDL sent to
+# that display.
+xvfb_work() {
+  work=$(mktemp -d)
+  xvfb_pid=""
+  trap xvfb_work_cleanup EXIT
+  start_xvfb "$work" "$1"
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+xvfb_work_cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+
+# first_frame_ms: the milliseconds of window_bench first-frame's report on
+# stdin.
+first_frame_ms() { awk '/first frame/ {print $3}'; }

@@ -17,28 +17,19 @@ orvi=build-bench/orvi
 driver=build-bench/bench/window_bench
 minimal=build-bench/bench/sdl_minimal
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb "$work" 1920x1080x24
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xvfb_work 1920x1080x24
 make_data_dir "$orvi" "$work/empty"
 make_data_dir "$orvi" "$work/large"
 build-bench/bench/search_bench write "$work/large" "$students" 0
 cat "$work/large"/*.dat >/dev/null  # in the page cache for every run alike
 
-ms() { awk '/first frame/ {print $3}'; }
 large=(); empty=(); base=(); before=()
 for _ in $(seq "$runs"); do
-  large+=("$("$driver" first-frame 600 300 -- "$orvi" --data-dir "$work/large" | ms)")
-  empty+=("$("$driver" first-frame 600 300 -- "$orvi" --data-dir "$work/empty" | ms)")
-  base+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 --surface --2x | ms)")
+  large+=("$("$driver" first-frame 600 300 -- "$orvi" --data-dir "$work/large" | first_frame_ms)")
+  empty+=("$("$driver" first-frame 600 300 -- "$orvi" --data-dir "$work/empty" | first_frame_ms)")
+  base+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 --surface --2x | first_frame_ms)")
   if [ -n "${BEFORE:-}" ]; then
-    before+=("$("$driver" first-frame 600 300 -- "$BEFORE" --data-dir "$work/large" | ms)")
+    before+=("$("$driver" first-frame 600 300 -- "$BEFORE" --data-dir "$work/large" | first_frame_ms)")
   fi
 done
 l=$(printf '%s\n' "${large[@]}" | median)

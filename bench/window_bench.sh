@@ -15,19 +15,9 @@ orvi="${ORVI:-build-bench/orvi}"
 driver=build-bench/bench/window_bench
 minimal=build-bench/bench/sdl_minimal
 
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 # The screen of the real-window test: orvi opens at 2x on it.
-start_xvfb "$work" 1920x1080x24
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+xvfb_work 1920x1080x24
 make_data_dir "$orvi" "$work/data"
-
-ms() { awk '/first frame/ {print $3}'; }
 
 # First frame, run by run in turn so that all see the same machine. The
 # minimal program draws through the window surface as orvi does
@@ -35,11 +25,11 @@ ms() { awk '/first frame/ {print $3}'; }
 # default, a renderer, is shown too.
 ours=(); base=(); base2=(); dflt=()
 for _ in $(seq "$runs"); do
-  ours+=("$("$driver" first-frame 600 300 -- "$orvi" --data-dir "$work/data" | ms)")
-  base+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 --surface | ms)")
-  base2+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 --surface --2x | ms)")
+  ours+=("$("$driver" first-frame 600 300 -- "$orvi" --data-dir "$work/data" | first_frame_ms)")
+  base+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 --surface | first_frame_ms)")
+  base2+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 --surface --2x | first_frame_ms)")
 done
-for _ in $(seq 5); do dflt+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 | ms)"); done
+for _ in $(seq 5); do dflt+=("$("$driver" first-frame 600 300 -- "$minimal" 100 100 | first_frame_ms)"); done
 o=$(printf '%s\n' "${ours[@]}" | median)
 b=$(printf '%s\n' "${base[@]}" | median)
 b2=$(printf '%s\n' "${base2[@]}" | median)

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "printer/page_layout.h"
 #include "printer/pdf_printout.h"
 #include "printer/report.h"
 #include "printer/write_all.h"
@@ -21,38 +22,11 @@ namespace printer {
 
 namespace {
 
-// Page geometry in points.
-constexpr double kMarginLeft = 56.7;   // 20 mm
-constexpr double kMarginRight = 42.5;  // 15 mm
-constexpr double kMarginTop = 42.5;
-constexpr double kMarginBottom = 42.5;
-constexpr double kHeadingRule = 15;  // the rule under the heading, below the top margin
-constexpr double kBodyTop = 27;      // the first line, below the top margin
 constexpr int kBodySize = 10;
 constexpr int kHeadingSize = 10;
 
 constexpr const char* kPageText = "Pagina ";
 constexpr const char* kOfText = " de ";
-
-std::string twoDigits(int n) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%02d", n);
-  return s;
-}
-
-// "24/12/2026 10:30"
-std::string headingDate(const PrintTime& t) {
-  return twoDigits(t.day) + "/" + twoDigits(t.month) + "/" + std::to_string(t.year) + " " +
-         twoDigits(t.hour) + ":" + twoDigits(t.minute);
-}
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 struct Sink {
   int fd;
@@ -101,39 +75,6 @@ bool fontAvailable(PangoContext* context, const PangoFontDescription* want) {
   return family != nullptr && g_ascii_strcasecmp(family, kPdfFontFamily) == 0;
 }
 
-// Lines [begin, end) of the printout on one page.
-struct PageSpan {
-  std::size_t begin, end;
-};
-
-// Breaks the lines into pages. A record (the lines up to an empty one)
-// that does not fit on what is left of a page starts the next page, unless
-// it is longer than a page.
-std::vector<PageSpan> paginate(const std::vector<std::string>& lines,
-                               const std::vector<double>& heights, double pageHeight) {
-  std::vector<PageSpan> pages{{0, 0}};
-  double y = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    double need = heights[i];
-    if (i == 0 || lines[i - 1].empty()) {
-      double block = 0;
-      for (std::size_t j = i; j < lines.size(); ++j) {
-        block += heights[j];
-        if (lines[j].empty()) break;
-      }
-      if (block <= pageHeight) need = block;
-    }
-    if (y > 0 && y + need > pageHeight) {
-      pages.back().end = i;
-      pages.push_back({i, i});
-      y = 0;
-    }
-    y += heights[i];
-  }
-  pages.back().end = lines.size();
-  return pages;
-}
-
 void drawHeading(cairo_t* cr, PangoLayout* layout, const PdfPrintout& p, const Paper& paper,
                  int page, int pages) {
   FontPtr bold = font(kHeadingSize, PANGO_WEIGHT_BOLD);
@@ -157,29 +98,68 @@ void drawHeading(cairo_t* cr, PangoLayout* layout, const PdfPrintout& p, const P
   cairo_stroke(cr);
 }
 
+// A PDF being drawn: its surface writing to the sink, a cairo context on it,
+// and Pango's font map, context and one layout (members in the order they
+// are made, so that they go in the reverse).
+struct PdfDocument {
+  SurfacePtr surface;
+  CairoPtr cr;
+  GPtr<PangoFontMap> fontMap;
+  GPtr<PangoContext> contextPtr;
+  GPtr<PangoLayout> layout;
+};
+
+// Opens a PDF of that paper with its title, "orvi" as its creator and, when
+// `created` is not empty, that creation date.
+PdfDocument openPdf(Sink& sink, const Paper& paper, const std::string& title,
+                    const std::string& created) {
+  PdfDocument d;
+  d.surface.reset(
+      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
+  cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
+  cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
+  if (!created.empty()) {
+    cairo_pdf_surface_set_metadata(d.surface.get(), CAIRO_PDF_METADATA_CREATE_DATE,
+                                   created.c_str());
+  }
+  d.cr.reset(cairo_create(d.surface.get()));
+  // A font map of this document's own, not the shared default, so that the
+  // fonts it loads are given back with it.
+  d.fontMap.reset(pango_cairo_font_map_new());
+  d.contextPtr.reset(pango_font_map_create_context(d.fontMap.get()));
+  pango_cairo_update_context(d.cr.get(), d.contextPtr.get());
+  // Font sizes in points: one point is one unit of the PDF page.
+  pango_cairo_context_set_resolution(d.contextPtr.get(), 72);
+  d.layout.reset(pango_layout_new(d.contextPtr.get()));
+  return d;
+}
+
+// Frees the layout, the Pango context and font map and the cairo context,
+// in that order, then finishes the PDF; the first error: the sink's, else
+// cairo's.
+int finishPdf(SurfacePtr& surface, CairoPtr& cr, GPtr<PangoFontMap>& fontMap,
+              GPtr<PangoContext>& contextPtr, GPtr<PangoLayout>& layout, const Sink& sink) {
+  layout.reset();
+  contextPtr.reset();
+  fontMap.reset();
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  cairo_status_t status = cairo_surface_status(surface.get());
+  if (sink.error != 0) return sink.error;
+  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+}
+
 // What writePdf promises, done here.
 int layOutPdf(int fd, const PdfPrintout& p) {
   Sink sink{fd};
   const Paper& paper = p.paper;
-  SurfacePtr surface(
-      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
   std::string title = upper(p.registerName) + " " + headingDate(p.time);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
   std::string created = std::to_string(p.time.year) + "-" + twoDigits(p.time.month) + "-" +
                         twoDigits(p.time.day) + "T" + twoDigits(p.time.hour) + ":" +
                         twoDigits(p.time.minute) + ":" + twoDigits(p.time.second);
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
-  CairoPtr cr(cairo_create(surface.get()));
-  // A font map of this printout's own, not the shared default, so that the
-  // fonts it loads are given back with it.
-  GPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
-  GPtr<PangoContext> contextPtr(pango_font_map_create_context(fontMap.get()));
+  PdfDocument doc = openPdf(sink, paper, title, created);
+  auto& [surface, cr, fontMap, contextPtr, layout] = doc;
   PangoContext* context = contextPtr.get();
-  pango_cairo_update_context(cr.get(), context);
-  // Font sizes in points: one point is one unit of the PDF page.
-  pango_cairo_context_set_resolution(context, 72);
-  GPtr<PangoLayout> layout(pango_layout_new(context));
 
   FontPtr body = font(kBodySize, PANGO_WEIGHT_NORMAL);
   if (!fontAvailable(context, body.get())) return ENOENT;
@@ -220,14 +200,7 @@ int layOutPdf(int fd, const PdfPrintout& p) {
     }
     cairo_show_page(cr.get());
   }
-  layout.reset();
-  contextPtr.reset();
-  fontMap.reset();
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  cairo_status_t status = cairo_surface_status(surface.get());
-  if (sink.error != 0) return sink.error;
-  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+  return finishPdf(surface, cr, fontMap, contextPtr, layout, sink);
 }
 
 // --- The programme report ---------------------------------------------------
@@ -249,17 +222,9 @@ struct ReportPage {
 int layOutReport(int fd, const ReportDocument& r) {
   Sink sink{fd};
   const Paper& paper = r.paper;
-  SurfacePtr surface(
-      cairo_pdf_surface_create_for_stream(writeToSink, &sink, paper.widthPt, paper.heightPt));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, r.title.c_str());
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "orvi");
-  CairoPtr cr(cairo_create(surface.get()));
-  GPtr<PangoFontMap> fontMap(pango_cairo_font_map_new());
-  GPtr<PangoContext> contextPtr(pango_font_map_create_context(fontMap.get()));
+  PdfDocument doc = openPdf(sink, paper, r.title, "");
+  auto& [surface, cr, fontMap, contextPtr, layout] = doc;
   PangoContext* context = contextPtr.get();
-  pango_cairo_update_context(cr.get(), context);
-  pango_cairo_context_set_resolution(context, 72);
-  GPtr<PangoLayout> layout(pango_layout_new(context));
   FontPtr body = font(9, PANGO_WEIGHT_NORMAL);
   if (!fontAvailable(context, body.get())) return ENOENT;
   FontPtr bold = font(12, PANGO_WEIGHT_BOLD);
@@ -364,14 +329,7 @@ int layOutReport(int fd, const ReportDocument& r) {
     pango_cairo_show_layout(cr.get(), layout.get());
     cairo_show_page(cr.get());
   }
-  layout.reset();
-  contextPtr.reset();
-  fontMap.reset();
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  cairo_status_t status = cairo_surface_status(surface.get());
-  if (sink.error != 0) return sink.error;
-  return status == CAIRO_STATUS_SUCCESS ? 0 : EIO;
+  return finishPdf(surface, cr, fontMap, contextPtr, layout, sink);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "printer/page_layout.h"
 #include "printer/pdf_module.h"
 #include "printer/pdf_printout.h"
 #include "printer/write_all.h"
@@ -15,35 +16,10 @@ namespace printer {
 
 namespace {
 
-constexpr double kMarginLeft = 56.7;  // 20 mm
-constexpr double kMarginRight = 42.5;
-constexpr double kMarginTop = 42.5;
-constexpr double kMarginBottom = 42.5;
-constexpr double kHeadingRule = 15;
-constexpr double kBodyTop = 27;
 constexpr double kFontSize = 10;
 constexpr double kCharWidth = 6;    // Courier: 600/1000 of the size
 constexpr double kLineHeight = 12;  // the size and a fifth
 constexpr double kAscent = 8;       // from a line's top to its baseline
-
-std::string twoDigits(int n) {
-  char s[8];
-  std::snprintf(s, sizeof s, "%02d", n);
-  return s;
-}
-
-std::string headingDate(const PrintTime& t) {
-  return twoDigits(t.day) + "/" + twoDigits(t.month) + "/" + std::to_string(t.year) + " " +
-         twoDigits(t.hour) + ":" + twoDigits(t.minute);
-}
-
-std::string upper(const std::string& s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // UTF-8 to one byte a character (Latin-1; anything beyond it is '?').
 std::string latin1(const std::string& s) {
@@ -82,37 +58,6 @@ std::string num(double v) {
   char s[32];
   std::snprintf(s, sizeof s, "%.2f", v);
   return s;
-}
-
-struct PageSpan {
-  std::size_t begin, end;
-};
-
-// A record that does not fit on what is left of a page starts the next
-// page, unless it is longer than a page.
-std::vector<PageSpan> paginate(const std::vector<std::string>& lines,
-                               const std::vector<double>& heights, double pageHeight) {
-  std::vector<PageSpan> pages{{0, 0}};
-  double y = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    double need = heights[i];
-    if (i == 0 || lines[i - 1].empty()) {
-      double block = 0;
-      for (std::size_t j = i; j < lines.size(); ++j) {
-        block += heights[j];
-        if (lines[j].empty()) break;
-      }
-      if (block <= pageHeight) need = block;
-    }
-    if (y > 0 && y + need > pageHeight) {
-      pages.back().end = i;
-      pages.push_back({i, i});
-      y = 0;
-    }
-    y += heights[i];
-  }
-  pages.back().end = lines.size();
-  return pages;
 }
 
 void text(std::string& out, double x, double y, const std::string& s, const char* font) {

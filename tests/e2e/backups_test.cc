@@ -30,12 +30,7 @@ std::string records(std::size_t size, const std::vector<std::string>& keys) {
   return out;
 }
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testfiles::entries;
 
 void addSetting(const DataDir& d, const std::string& line) {
   d.write("orvi.conf", d.read("orvi.conf") + line + "\n");

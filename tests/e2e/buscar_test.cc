@@ -14,26 +14,19 @@
 #include "platform/graphics.h"
 #include "profesores/profesor_rec.h"
 #include "support/e2e_registers.h"
+#include "support/named_records.h"
 
 namespace {
 
 using namespace e2e;
 
 AlumnoRec alumno(const char* m, const char* n, const char* p, const char* mm) {
-  AlumnoRec r{};
-  r.matricula.assign(m);
-  r.nombre.assign(n);
-  r.apellidoPaterno.assign(p);
-  r.apellidoMaterno.assign(mm);
+  AlumnoRec r = student<AlumnoRec>(m, n, p, mm);
   r.semestre.assign("3");
   return r;
 }
 MentorRec mentor(const char* m, const char* n, const char* p, const char* mm) {
-  MentorRec r{};
-  r.matricula.assign(m);
-  r.nombre.assign(n);
-  r.apellidoPaterno.assign(p);
-  r.apellidoMaterno.assign(mm);
+  MentorRec r = student<MentorRec>(m, n, p, mm);
   r.semestre.assign("5");
   return r;
 }

@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 namespace office = ui::office;
 using e2e::DataDir;
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testfiles::entries;
 
 std::string real(const fs::path& p) {
   char buf[PATH_MAX];

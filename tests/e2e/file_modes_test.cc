@@ -12,17 +12,16 @@
 #include "alumnos/alumno_rec.h"
 #include "store/journal.h"
 #include "support/e2e_registers.h"
+#include "support/keyed_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::DataDir;
 
+// A student "Ana" with this matricula.
 std::string studentRecord(const std::string& matricula) {
-  AlumnoRec r{};
-  r.matricula.assign(matricula);
-  r.nombre.assign("Ana");
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  return e2e::one<AlumnoRec>(matricula, "Ana");
 }
 
 mode_t modeOf(const fs::path& p) {

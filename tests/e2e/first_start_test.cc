@@ -21,12 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::DataDir;
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testfiles::entries;
 
 // The pixels of `text` on the shot that are not `colour`, and the pixels of
 // the rectangle around it that are neither the text nor `ground`.

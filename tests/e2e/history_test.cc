@@ -17,27 +17,13 @@
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_rec.h"
 #include "support/e2e_registers.h"
+#include "support/keyed_records.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::DataDir;
-
-template <typename Rec>
-std::string records(const std::vector<std::pair<std::string, std::string>>& keyAndName) {
-  std::string bytes;
-  for (const auto& [key, name] : keyAndName) {
-    Rec r{};
-    if constexpr (requires { r.matricula; }) {
-      r.matricula.assign(key);
-    } else {
-      r.rfc.assign(key);
-    }
-    r.nombre.assign(name);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  return bytes;
-}
+using e2e::records;
 
 void writeSeed(const DataDir& d) {
   d.write("alumnos.dat", records<AlumnoRec>({{"981H2001", "Ana"}, {"981H2002", "Beto"}}));

@@ -13,6 +13,7 @@
 #include "alumnos/alumno_rec.h"
 #include "store/journal.h"
 #include "support/e2e.h"
+#include "support/keyed_records.h"
 #include "support/tree_snapshot.h"
 
 namespace {
@@ -20,11 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::DataDir;
 
+// A student "Ana" with this matricula.
 std::string studentRecord(const std::string& matricula) {
-  AlumnoRec r{};
-  r.matricula.assign(matricula);
-  r.nombre.assign("Ana");
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  return e2e::one<AlumnoRec>(matricula, "Ana");
 }
 
 // The folder beside the data directory that a planted link points into.

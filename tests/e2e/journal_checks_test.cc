@@ -16,9 +16,10 @@
 #include "alumnos/alumno_rec.h"
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_rec.h"
-#include "store/crc32c.h"
 #include "store/journal.h"
 #include "support/e2e.h"
+#include "support/journal_entries.h"
+#include "support/keyed_records.h"
 
 extern char** environ;
 
@@ -26,34 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using e2e::DataDir;
-
-void le(std::string& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-std::string withCrc(std::string bytes) {
-  le(bytes, store::crc32c(bytes.data(), bytes.size()), 4);
-  return bytes;
-}
-std::string entry(int op, int reg, uint64_t position, const std::string& record) {
-  std::string e;
-  le(e, 20 + record.size(), 4);
-  le(e, static_cast<uint64_t>(op), 1);
-  le(e, static_cast<uint64_t>(reg), 1);
-  le(e, 0, 2);
-  le(e, position, 8);
-  return withCrc(e + record);
-}
-template <typename Rec>
-std::string one(const std::string& key, const std::string& name) {
-  Rec r{};
-  if constexpr (requires { r.matricula; }) {
-    r.matricula.assign(key);
-  } else {
-    r.rfc.assign(key);
-  }
-  r.nombre.assign(name);
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
+using e2e::entry;
+using e2e::one;
+using e2e::withCrc;
 
 // The journal's header for the files as they are now: its changes apply.
 std::string header(const DataDir& d) {
@@ -61,16 +37,7 @@ std::string header(const DataDir& d) {
   const std::pair<const char*, uint64_t> slots[] = {
       {"tutor.dat", 88}, {"asesor.dat", 113}, {"alumnos.dat", 364}, {"mentor.dat", 114}};
   for (const auto& [file, size] : slots) {
-    struct stat st {};
-    if (stat(d.file(file).c_str(), &st) != 0) ADD_FAILURE() << file;
-    le(h, size, 4);
-    le(h, 0, 4);
-    le(h, static_cast<uint64_t>(st.st_size), 8);
-    le(h, st.st_ino, 8);
-    le(h,
-       static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-           static_cast<uint64_t>(st.st_mtim.tv_nsec),
-       8);
+    if (!e2e::appendSlot(h, d.file(file), size)) ADD_FAILURE() << file;
   }
   return withCrc(h);
 }

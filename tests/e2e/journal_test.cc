@@ -31,15 +31,19 @@
 #include "alumnos/alumno_rec.h"
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_rec.h"
-#include "store/crc32c.h"
 #include "support/e2e_registers.h"
-
-extern char** environ;
+#include "support/journal_entries.h"
+#include "support/keyed_records.h"
+#include "support/spawn_quiet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::DataDir;
+using e2e::entry;
+using e2e::one;
+using e2e::records;
+using e2e::withCrc;
 
 const std::array<const char*, 4> kFiles = {"tutor.dat", "asesor.dat", "mentor.dat", "alumnos.dat"};
 using State = std::array<std::string, 4>;  // the four files' bytes
@@ -51,22 +55,6 @@ State readState(const DataDir& d) {
 }
 
 // ---- The data the sessions start from ----------------------------------
-
-template <typename Rec>
-std::string records(const std::vector<std::pair<std::string, std::string>>& keyAndName) {
-  std::string bytes;
-  for (const auto& [key, name] : keyAndName) {
-    Rec r{};
-    if constexpr (requires { r.matricula; }) {
-      r.matricula.assign(key);
-    } else {
-      r.rfc.assign(key);
-    }
-    r.nombre.assign(name);
-    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-  }
-  return bytes;
-}
 
 void writeSeed(const DataDir& d) {
   d.write("alumnos.dat",
@@ -83,27 +71,6 @@ void writeSeed(const DataDir& d) {
 
 // ---- A journal written by hand, as the README gives the format ------------
 
-void le(std::string& out, uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-std::string withCrc(std::string bytes) {
-  le(bytes, store::crc32c(bytes.data(), bytes.size()), 4);
-  return bytes;
-}
-std::string entry(int op, int reg, uint64_t position, const std::string& record) {
-  std::string e;
-  le(e, 20 + record.size(), 4);
-  le(e, static_cast<uint64_t>(op), 1);
-  le(e, static_cast<uint64_t>(reg), 1);
-  le(e, 0, 2);
-  le(e, position, 8);
-  return withCrc(e + record);
-}
-template <typename Rec>
-std::string one(const std::string& key, const std::string& name) {
-  return records<Rec>({{key, name}});
-}
-
 TEST(JournalFormat, AHandWrittenJournalIsReplayedAndItsTornTailIgnored) {
   DataDir d;
   d.write("tutor.dat",
@@ -114,16 +81,7 @@ TEST(JournalFormat, AHandWrittenJournalIsReplayedAndItsTornTailIgnored) {
   const std::pair<const char*, uint64_t> slots[] = {
       {"tutor.dat", 88}, {"asesor.dat", 113}, {"alumnos.dat", 364}, {"mentor.dat", 114}};
   for (const auto& [file, size] : slots) {
-    struct stat st;
-    ASSERT_EQ(stat(d.file(file).c_str(), &st), 0);
-    le(journal, size, 4);
-    le(journal, 0, 4);
-    le(journal, static_cast<uint64_t>(st.st_size), 8);
-    le(journal, st.st_ino, 8);
-    le(journal,
-       static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u +
-           static_cast<uint64_t>(st.st_mtim.tv_nsec),
-       8);
+    ASSERT_TRUE(e2e::appendSlot(journal, d.file(file), size)) << file;
   }
   journal = withCrc(journal);
   journal += entry(1, 1, 2, one<TutorRec>("RUIZ801231Z00", "Pedro"));  // append
@@ -338,17 +296,7 @@ pid_t spawnOrvi(const DataDir& d, const fs::path& keys, const fs::path& shots,
   std::vector<std::string> args = {ORVI_BINARY, "--headless",  "--data-dir", d.data().string(),
                                    "--keys",    keys.string(), "--shots",    shots.string(),
                                    "--today",   "2002-03-05"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
+  return e2e::spawnQuiet(std::move(args), err);
 }
 
 // Runs the script to its end; returns the wait status.

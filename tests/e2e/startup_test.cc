@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/settings.h"
@@ -37,12 +38,7 @@ std::string zeroLinks(std::string b) {
   return b.replace(b.size() - 8, 8, std::string(8, '\0'));
 }
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testfiles::entries;
 
 // An empty script ends the run at the first key wait (exit 3), or the run
 // leaves before waiting at all (exit 0); either way through the saves.
@@ -88,12 +84,19 @@ TEST(Startup, FilesInTheLayoutsLoadAndSaveBackReversed) {
   }
 }
 
-TEST(Startup, PartialStudentRecordEndsWithError100AndTouchesNothing) {
-  DataDir d;
+// A whole tutors' file and a students' file one byte past its last whole
+// record (365 bytes); their bytes as written.
+std::pair<std::string, std::string> writePartialStudentFile(const DataDir& d) {
   std::string tutor = record(88, "TUTOR", 9);
   std::string alumnos = record(364, "20021001", 4) + "x";  // 365 bytes
   d.write("tutor.dat", tutor);
   d.write("alumnos.dat", alumnos);
+  return {tutor, alumnos};
+}
+
+TEST(Startup, PartialStudentRecordEndsWithError100AndTouchesNothing) {
+  DataDir d;
+  const auto [tutor, alumnos] = writePartialStudentFile(d);
   e2e::RunResult r = d.run("{quit}");
   EXPECT_EQ(r.exitCode, 100);
   EXPECT_NE(r.err.find("Runtime error 100 at "), std::string::npos) << r.err;
@@ -107,10 +110,7 @@ TEST(Startup, PartialStudentRecordEndsWithError100AndTouchesNothing) {
 // opens.
 TEST(Startup, ALoadErrorEndsTheRunBeforeThePasswordIsAsked) {
   DataDir d;
-  std::string tutor = record(88, "TUTOR", 9);
-  std::string alumnos = record(364, "20021001", 4) + "x";  // 365 bytes
-  d.write("tutor.dat", tutor);
-  d.write("alumnos.dat", alumnos);
+  const auto [tutor, alumnos] = writePartialStudentFile(d);
   e2e::RunResult r = d.run("{shot first}{Enter}{shot second}clave1{Enter}{shot menus}");
   EXPECT_EQ(r.exitCode, 100);
   EXPECT_NE(r.err.find("Runtime error 100 at "), std::string::npos) << r.err;

@@ -75,28 +75,41 @@ int awaitEnd(pid_t orvi, int& status) {
   return kOk;
 }
 
+// A new session whose controlling terminal is a new pseudo-terminal: its
+// two ends, or false when one step fails.
+bool openSessionTerminal(int& master, int& slave) {
+  master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || setsid() < 0) return false;
+  slave = open(ptsname(master), O_RDWR);
+  return slave >= 0 && ioctl(slave, TIOCSCTTY, 0) == 0;
+}
+
+// In the child before orvi is started: standard input, output and error on
+// the terminal, no display to open a window on.
+void standOnTerminal(int master, int slave) {
+  dup2(slave, 0);
+  dup2(slave, 1);
+  dup2(slave, 2);
+  close(master);
+  close(slave);
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+}
+
 // The helper: a session on a new pseudo-terminal with orvi as a job of its
 // own. `args` go to orvi; with `foreground` the job first holds the
 // terminal, and is sent to the background once its prompt is up.
 int helper(const std::string& args, bool foreground, const std::string& expect) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || setsid() < 0) return kSetUp;
-  int slave = open(ptsname(master), O_RDWR);
-  if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return kSetUp;
+  int master = -1, slave = -1;
+  if (!openSessionTerminal(master, slave)) return kSetUp;
   signal(SIGTTOU, SIG_IGN);  // the helper hands the terminal around
   pid_t orvi = fork();
   if (orvi == 0) {
     setpgid(0, 0);
     if (foreground) tcsetpgrp(slave, getpid());
     signal(SIGTTOU, SIG_DFL);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    close(master);
-    close(slave);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    standOnTerminal(master, slave);
     execl("/bin/sh", "sh", "-c", ("exec " + std::string(ORVI_BINARY) + " " + args).c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -148,20 +161,11 @@ int runHelper(const std::string& args, bool foreground, const std::string& expec
 // in `status`, what the terminal showed in `shown`.
 int answerPrompts(const std::string& args, const std::vector<std::string>& lines, int& status,
                   std::string& shown) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || setsid() < 0) return kSetUp;
-  int slave = open(ptsname(master), O_RDWR);
-  if (slave < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) return kSetUp;
+  int master = -1, slave = -1;
+  if (!openSessionTerminal(master, slave)) return kSetUp;
   pid_t orvi = fork();
   if (orvi == 0) {
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    close(master);
-    close(slave);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    standOnTerminal(master, slave);
     setenv("LC_ALL", "C", 1);  // the prompts and messages in English, as the source
     execl("/bin/sh", "sh", "-c", ("exec " + std::string(ORVI_BINARY) + " " + args).c_str(),
           static_cast<char*>(nullptr));

@@ -23,6 +23,7 @@
 #include "profesores/profesor_rec.h"
 #include "support/e2e.h"
 #include "support/e2e_registers.h"
+#include "support/keyed_records.h"
 #include "support/notice_probe.h"
 #include "ui/notice.h"
 #include "ui/office_texts.h"
@@ -39,12 +40,7 @@ std::string real(const fs::path& p) {
   return ::realpath(p.c_str(), buf) != nullptr ? buf : p.string();
 }
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using testfiles::entries;
 
 std::string student(const std::string& matricula) {
   std::string b(sizeof(AlumnoRec), '\0');
@@ -77,10 +73,7 @@ std::string inNamespace(const std::string& inner) {
 }
 
 std::string oneTutor() {
-  TutorRec r{};
-  r.rfc.assign("GOMJ700512AB1");
-  r.nombre.assign("Juan");
-  return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  return e2e::one<TutorRec>("GOMJ700512AB1", "Juan");
 }
 
 // A message box line in blue, small font 5, inside the box's grey.

@@ -9,61 +9,18 @@ set -uo pipefail
 
 orvi=${1:?usage: window_scale_test.sh PATH/TO/orvi}
 orvi=$(cd "$(dirname "$orvi")" && pwd)/$(basename "$orvi")
-for tool in Xvfb xdotool xwd xwininfo convert; do
-  command -v "$tool" >/dev/null || { echo "window_scale_test: $tool is missing (scripts/install-deps --test)"; exit 1; }
-done
-
-scratch=$(mktemp -d /tmp/orvi-scale-XXXXXX)
-xvfb_pid=""
-orvi_pid=""
-failed=0
-cleanup() {
-  [ -n "$orvi_pid" ] && kill "$orvi_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  if [ "$failed" -eq 0 ]; then rm -rf "$scratch"; else echo "window_scale_test: kept $scratch"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "window_scale_test: FAIL: $*"
-  failed=1
-  exit 1
-}
-
-. "$(dirname "$0")/../../bench/lib.sh"
-start_xvfb "$scratch" 1366x768x24 || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-# Starts orvi on the data directory $2 and waits for its window; sets wid and
-# its size (win_w, win_h).
-start_orvi() {
-  err="$scratch/stderr-$1.txt"
-  (cd "$scratch" && exec "$orvi" --data-dir "$2" 2>"$err" </dev/null) &
-  orvi_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
-  [ -n "$wid" ] || fail "$1: no ORVI window"
-  local geometry
-  geometry=$(xwininfo -id "$wid")
-  win_w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
-  win_h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-  win_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-  win_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
-}
+. "$(dirname "$0")/window_lib.sh"
+window_test_begin window_scale_test scale 1366x768x24 Xvfb xdotool xwd xwininfo convert
 
 # Waits (up to 5 s) until every "X Y RRGGBB" of the whole screen shows that
 # colour; $1 names the screenshot. Leaves it in $shot.
 wait_for_screen() {
-  local name=$1 point x y want got bad="" tries
+  local name=$1 bad="" tries
   shot="$scratch/shot-$1.png"
   shift
   for tries in $(seq 1 50); do
     xwd -root -silent | convert xwd:- png:"$shot" 2>/dev/null
-    bad=""
-    for point in "$@"; do
-      read -r x y want <<<"$point"
-      got=$(convert "$shot" -format "%[hex:p{$x,$y}]" info: 2>/dev/null)
-      [[ "$got" == "$want"* ]] || bad="$bad ($x,$y) is ${got:-unreadable}, want $want;"
-    done
+    bad=$(pixels_off "$shot" "$@")
     [ -z "$bad" ] && return 0
     sleep 0.1
   done
@@ -72,15 +29,8 @@ wait_for_screen() {
 
 leave() {
   xdotool key --window "$wid" Escape 2>/dev/null
-  local waited=0
-  while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  kill -0 "$orvi_pid" 2>/dev/null && fail "$1: orvi did not leave"
-  wait "$orvi_pid"
-  local rc=$?
-  orvi_pid=""
+  local rc
+  wait_for_exit "$1: orvi did not leave"
   [ "$rc" -eq 0 ] || fail "$1: exit code $rc, stderr: $(cat "$err")"
 }
 
@@ -94,7 +44,7 @@ at() { echo "$(($3 + $1 * $5 / $6)) $(($4 + $2 * $5 / $6)) $7"; }
 # --- whole (today's look): 640 x 480 in the middle of the screen ---------
 whole="$scratch/whole"
 make_data_dir "$orvi" "$whole" || fail "--set-password failed"
-start_orvi whole "$whole"
+open_orvi_window whole "$whole"
 [ "$win_w" = 640 ] && [ "$win_h" = 480 ] || fail "whole: window is ${win_w}x${win_h}, want 640x480"
 leave whole
 
@@ -102,7 +52,7 @@ leave whole
 fit="$scratch/fit"
 make_data_dir "$orvi" "$fit" || fail "--set-password failed"
 printf 'scale = fit\n' >>"$fit/orvi.conf"
-start_orvi fit "$fit"
+open_orvi_window fit "$fit"
 [ "$win_w" = 1024 ] && [ "$win_h" = 768 ] || fail "fit: window is ${win_w}x${win_h}, want 1024x768"
 wait_for_screen fit-window "$(at 300 25 "$win_x" "$win_y" 8 5 $blue)" \
   "$(at 31 250 "$win_x" "$win_y" 8 5 $grey)" "$(at 638 478 "$win_x" "$win_y" 8 5 $grey)" \

@@ -8,33 +8,8 @@ set -uo pipefail
 
 orvi=${1:?usage: window_test.sh PATH/TO/orvi}
 orvi=$(cd "$(dirname "$orvi")" && pwd)/$(basename "$orvi")
-for tool in Xvfb xdotool xwd xwininfo convert python3 openbox; do
-  command -v "$tool" >/dev/null || { echo "window_test: $tool is missing (scripts/install-deps --test)"; exit 1; }
-done
-
-scratch=$(mktemp -d /tmp/orvi-window-XXXXXX)
-xvfb_pid=""
-orvi_pid=""
-failed=0
-cleanup() {
-  [ -n "$orvi_pid" ] && kill "$orvi_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  if [ "$failed" -eq 0 ]; then rm -rf "$scratch"; else echo "window_test: kept $scratch"; fi
-}
-trap cleanup EXIT
-fail() {
-  echo "window_test: FAIL: $*"
-  failed=1
-  exit 1
-}
-
-# A free display, and the data directory with the password set, as the
-# benchmarks make them.
-. "$(dirname "$0")/../../bench/lib.sh"
-start_xvfb "$scratch" 1920x1080x24 || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# A sanitized build reports what libdbus keeps past SDL_Quit; not ours.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/window_lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+. "$(dirname "$0")/window_lib.sh"
+window_test_begin window_test window 1920x1080x24 Xvfb xdotool xwd xwininfo convert python3 openbox
 
 data="$scratch/data"
 make_data_dir "$orvi" "$data" 2>/dev/null || fail "--set-password failed"
@@ -78,19 +53,9 @@ PY
 # a terminal) and waits for its window: sets orvi_pid, wid, the window's
 # geometry (win_w, win_h, win_x, win_y) and err, the file of its stderr.
 start_orvi() {
-  err="$scratch/stderr-$1.txt"
   local dir=${2:-$data}
   rm -f "$dir"/*.dat
-  (cd "$scratch" && exec "$orvi" --data-dir "$dir" 2>"$err" </dev/null) &
-  orvi_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name '^ORVI$' | head -n 1)
-  [ -n "$wid" ] || fail "$1: no ORVI window"
-  local geometry
-  geometry=$(xwininfo -id "$wid")
-  win_w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
-  win_h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-  win_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-  win_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+  open_orvi_window "$1" "$dir"
   [ "$win_w" = 1280 ] && [ "$win_h" = 960 ] || fail "$1: window is ${win_w}x${win_h}, want 1280x960"
 }
 
@@ -118,16 +83,11 @@ wait_for_title() {
 # Waits (up to 5 s) until every "X Y RRGGBB" of the window shows that colour;
 # the name $1 labels the screenshot and the failure.
 wait_for_pixels() {
-  local name=$1 shot="$scratch/shot-$1.png" tries point x y want got bad=""
+  local name=$1 shot="$scratch/shot-$1.png" tries bad=""
   shift
   for tries in $(seq 1 50); do
     shoot "$shot"
-    bad=""
-    for point in "$@"; do
-      read -r x y want <<<"$point"
-      got=$(convert "$shot" -format "%[hex:p{$x,$y}]" info: 2>/dev/null)
-      [[ "$got" == "$want"* ]] || bad="$bad ($x,$y) is ${got:-unreadable}, want $want;"
-    done
+    bad=$(pixels_off "$shot" "$@")
     [ -z "$bad" ] && return 0
     sleep 0.1
   done
@@ -138,15 +98,8 @@ wait_for_pixels() {
 # four registers on disk (in $2, default $data).
 check_left() {
   local dir=${2:-$data}
-  local waited=0
-  while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  kill -0 "$orvi_pid" 2>/dev/null && fail "$1: orvi did not leave"
-  wait "$orvi_pid"
-  local rc=$?
-  orvi_pid=""
+  local rc
+  wait_for_exit "$1: orvi did not leave"
   [ "$rc" -eq 0 ] || fail "$1: exit code $rc, stderr: $(cat "$err")"
   grep -q "BGI Error" "$err" && fail "$1: $(cat "$err")"
   local f
@@ -251,13 +204,9 @@ run_first_start() {
 # Waits (up to 5 s) until the window stands at "$2" (WxH+X+Y); sets the
 # geometry that shoot crops to.
 wait_for_geometry() {
-  local name=$1 want=$2 tries geometry got
+  local name=$1 want=$2 tries got
   for tries in $(seq 1 50); do
-    geometry=$(xwininfo -id "$wid")
-    win_w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
-    win_h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
-    win_x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
-    win_y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+    window_geometry
     got="${win_w}x${win_h}+${win_x}+${win_y}"
     [ "$got" = "$want" ] && return 0
     sleep 0.1
@@ -311,15 +260,8 @@ run_refused() {
   kill -0 "$orvi_pid" 2>/dev/null || fail "refused: the window did not wait for a key"
   # The window goes with the key press: the release may find it gone.
   xdotool key --window "$wid" Return 2>/dev/null
-  local waited=0
-  while kill -0 "$orvi_pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  kill -0 "$orvi_pid" 2>/dev/null && fail "refused: orvi did not leave on Enter"
-  wait "$orvi_pid"
-  local rc=$?
-  orvi_pid=""
+  local rc
+  wait_for_exit "refused: orvi did not leave on Enter"
   [ "$rc" -eq 2 ] || fail "refused: exit code $rc, want 2"
   grep -q "does not exist" "$err" || fail "refused: stderr: $(cat "$err")"
   [ -e "$missing" ] && fail "refused: the missing data directory was made"

@@ -20,25 +20,15 @@
 #include "exchange/formula_escape.h"
 #include "profesores/profesor_rec.h"
 #include "support/e2e_registers.h"
-
-extern char** environ;
+#include "support/named_records.h"
+#include "support/spawn_quiet.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::DataDir;
 using e2e::orvi;
-
-template <typename Rec>
-Rec teacher(std::string_view rfc, std::string_view nombre, std::string_view formacion,
-            std::string_view fecha) {
-  Rec r{};
-  r.rfc.assign(rfc);
-  r.nombre.assign(nombre);
-  r.formacionProfesional.assign(formacion);
-  r.fechaIngreso.assign(fecha);
-  return r;
-}
+using e2e::teacher;
 
 template <typename Rec>
 std::string fileOf(const std::vector<Rec>& recs) {
@@ -336,17 +326,7 @@ pid_t spawnRun(const DataDir& d, const std::string& script) {
                                    "--keys",     (d.root() / "keys.txt").string(),
                                    "--shots",    d.shots().string(),
                                    "--today",    "2002-03-05"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
+  return e2e::spawnQuiet(std::move(args), "/dev/null");
 }
 
 bool waitForFile(const fs::path& p) {

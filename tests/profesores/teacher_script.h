@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "profesores/profesor_rec.h"
+#include "support/named_records.h"
 #include "support/screen_script.h"
 #include "ui/widgets.h"
 
@@ -22,15 +23,6 @@ inline long frameBlue(const Screen& s, int x, int y, std::string_view label) {
 }
 
 // A teacher of either register with the fields given.
-template <typename Rec>
-Rec teacher(std::string_view rfc, std::string_view nombre = "", std::string_view formacion = "",
-            std::string_view fecha = "") {
-  Rec r{};
-  r.rfc.assign(rfc);
-  r.nombre.assign(nombre);
-  r.formacionProfesional.assign(formacion);
-  r.fechaIngreso.assign(fecha);
-  return r;
-}
+using e2e::teacher;
 
 }  // namespace profesores_test

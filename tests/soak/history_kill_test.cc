@@ -29,8 +29,7 @@
 #include "profesores/profesor_rec.h"
 #include "store/history.h"
 #include "support/e2e_registers.h"
-
-extern char** environ;
+#include "support/spawn_quiet.h"
 
 namespace {
 
@@ -89,21 +88,6 @@ void writeSeed(const DataDir& d) {
   d.write("asesor.dat", records<AsesorRec>(3, "MORA700101AB", 1));
 }
 
-pid_t spawn(const std::vector<std::string>& args, const fs::path& err) {
-  std::vector<std::string> a = args;
-  std::vector<char*> argv;
-  for (auto& s : a) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&fa);
-  return pid;
-}
-
 std::vector<std::string> headless(const DataDir& d, const fs::path& keys) {
   return {ORVI_BINARY,   "--headless", "--data-dir",       d.data().string(), "--keys",
           keys.string(), "--shots",    d.shots().string(), "--today",         "2002-03-05"};
@@ -114,7 +98,7 @@ void runToEnd(const DataDir& d, const std::string& script) {
   const fs::path keys = d.root() / "keys.txt";
   e2e::writeFile(keys, script);
   fs::create_directories(d.shots());
-  pid_t pid = spawn(headless(d, keys), d.root() / "err.txt");
+  pid_t pid = e2e::spawnQuiet(headless(d, keys), d.root() / "err.txt");
   int status = 0;
   if (pid > 0) waitpid(pid, &status, 0);
 }
@@ -183,7 +167,7 @@ TEST(HistoryKill, EveryConfirmedChangeIsInTheDataAndTheHistoryOnce) {
     e2e::writeFile(keys, killed);
     fs::create_directories(d.shots());
     const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = spawn(headless(d, keys), d.root() / "err.txt");
+    pid_t pid = e2e::spawnQuiet(headless(d, keys), d.root() / "err.txt");
     ASSERT_GT(pid, 0);
     while (!fs::exists(d.shots() / ("c" + std::to_string(n) + ".png"))) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -206,7 +190,7 @@ TEST(HistoryKill, EveryConfirmedChangeIsInTheDataAndTheHistoryOnce) {
       const fs::path keys = dir->root() / "keys.txt";
       e2e::writeFile(keys, killed);
       fs::create_directories(dir->shots());
-      pid_t pid = spawn(headless(*dir, keys), dir->root() / "err.txt");
+      pid_t pid = e2e::spawnQuiet(headless(*dir, keys), dir->root() / "err.txt");
       ASSERT_GT(pid, 0);
       if (killAfter(pid, delay)) break;
     }
@@ -271,7 +255,7 @@ TEST(RestoreKill, EachFileIsWhollyOldOrNewAndTheHistoryHasExactlyTheNewOnes) {
     DataDir d;
     prepare(d);
     const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = spawn(restoreArgs(d), d.root() / "err.txt");
+    pid_t pid = e2e::spawnQuiet(restoreArgs(d), d.root() / "err.txt");
     int status = 0;
     waitpid(pid, &status, 0);
     took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -286,7 +270,7 @@ TEST(RestoreKill, EachFileIsWhollyOldOrNewAndTheHistoryHasExactlyTheNewOnes) {
     DataDir d;
     prepare(d);
     const double delay = at(rng);
-    pid_t pid = spawn(restoreArgs(d), d.root() / "err.txt");
+    pid_t pid = e2e::spawnQuiet(restoreArgs(d), d.root() / "err.txt");
     ASSERT_GT(pid, 0);
     killAfter(pid, delay);
     SCOPED_TRACE("kill after " + std::to_string(delay) + " s (seed " + std::to_string(seed) + ")");

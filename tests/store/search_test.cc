@@ -14,33 +14,21 @@
 #include "mentores/mentor_rec.h"
 #include "profesores/profesor_rec.h"
 #include "store/record_list.h"
+#include "support/named_records.h"
 
 namespace {
 
 AlumnoRec alumno(const char* matricula, const char* nombre, const char* paterno,
                  const char* materno) {
-  AlumnoRec r{};
-  r.matricula.assign(matricula);
-  r.nombre.assign(nombre);
-  r.apellidoPaterno.assign(paterno);
-  r.apellidoMaterno.assign(materno);
-  return r;
+  return e2e::student<AlumnoRec>(matricula, nombre, paterno, materno);
 }
 MentorRec mentor(const char* matricula, const char* nombre, const char* paterno,
                  const char* materno) {
-  MentorRec r{};
-  r.matricula.assign(matricula);
-  r.nombre.assign(nombre);
-  r.apellidoPaterno.assign(paterno);
-  r.apellidoMaterno.assign(materno);
-  return r;
+  return e2e::student<MentorRec>(matricula, nombre, paterno, materno);
 }
 template <typename Rec>
 Rec profesor(const char* rfc, const char* nombre) {
-  Rec r{};
-  r.rfc.assign(rfc);
-  r.nombre.assign(nombre);
-  return r;
+  return e2e::teacher<Rec>(rfc, nombre);
 }
 
 // Each record named by a short label, so a case says its hits plainly.

@@ -1,17 +1,27 @@
-// Whole files in and out, and a scratch directory, for tests that look at
-// bytes on disk.
+// Whole files in and out, a directory's names, and a scratch directory, for
+// tests that look at bytes on disk.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testfiles {
+
+// The names in a directory, sorted.
+inline std::vector<std::string> entries(const std::filesystem::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

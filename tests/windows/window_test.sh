@@ -21,6 +21,21 @@ fail() {
   echo "window_test (Wine): FAIL: $*"
   exit 1
 }
+# check_saved_end PREFIX WHEN: waits (up to 10 s) for orvi.exe to end, then
+# checks exit 0 and the four registers on disk; PREFIX and WHEN label the
+# failures.
+check_saved_end() {
+  local f
+  for _ in $(seq 1 100); do kill -0 "$orvi_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$orvi_pid" 2>/dev/null && fail "orvi.exe did not leave$2"
+  wait "$orvi_pid"
+  rc=$?
+  orvi_pid=""
+  [ "$rc" -eq 0 ] || fail "$1exit code $rc: $(cat "$scratch/err")"
+  for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
+    [ -f "$data/$f" ] || fail "$1$f missing"
+  done
+}
 . "$(dirname "$0")/../../bench/lib.sh"
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 wineboot -i >/dev/null 2>&1
@@ -63,15 +78,7 @@ second=$(wine "$exe" --headless --data-dir "$data" --keys /dev/null 2>&1)
 rc=$?
 [ "$rc" -eq 2 ] && [[ "$second" == *orvi.lock* ]] || fail "a second program ran ($rc): $second"
 xdotool key --window "$wid" Escape 2>/dev/null
-for _ in $(seq 1 100); do kill -0 "$orvi_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$orvi_pid" 2>/dev/null && fail "orvi.exe did not leave"
-wait "$orvi_pid"
-rc=$?
-orvi_pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc: $(cat "$scratch/err")"
-for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
-  [ -f "$data/$f" ] || fail "$f missing"
-done
+check_saved_end "" ""
 # Ctrl+C (Wine turns SIGINT into the console's CTRL_C_EVENT) leaves as
 # SIGINT does on Linux: saved, exit 0.
 rm -f "$data"/*.dat
@@ -81,13 +88,5 @@ wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^ORVI$' | head -n 1
 [ -n "$wid" ] || fail "no ORVI window the second time"
 wait_pixel 300 25 $blue
 kill -INT "$orvi_pid"
-for _ in $(seq 1 100); do kill -0 "$orvi_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$orvi_pid" 2>/dev/null && fail "orvi.exe did not leave on Ctrl+C"
-wait "$orvi_pid"
-rc=$?
-orvi_pid=""
-[ "$rc" -eq 0 ] || fail "Ctrl+C: exit code $rc: $(cat "$scratch/err")"
-for f in alumnos.dat mentor.dat tutor.dat asesor.dat; do
-  [ -f "$data/$f" ] || fail "Ctrl+C: $f missing"
-done
+check_saved_end "Ctrl+C: " " on Ctrl+C"
 echo "window_test (Wine): ${w}x${h} window, title, password, menu bar, second program refused, Esc, Ctrl+C: ok"
