@@ -39,10 +39,15 @@ for t in $(seq 1 "$trials"); do
   mkdir -p "$d/data" "$d/shots"
   cp "$tmp/conf/orvi.conf" "$d/data/"
   ms=$((RANDOM % (whole * 3 / 4 + 1)))
-  rc=0
-  run orvi-test-kill.exe "$ms" "$win/orvi.exe" --headless --data-dir "$d/data" --keys "$keys" \
-    --shots "$d/shots" --today 2002-03-05 >/dev/null 2>&1 || rc=$?
-  [ "$rc" -le 1 ] || fail "orvi-test-kill.exe could not start orvi.exe ($rc)"
+  # A start that Wine refuses now and then under load is tried again: what
+  # is tested is the end, not the start.
+  for attempt in 1 2 3; do
+    rc=0
+    run orvi-test-kill.exe "$ms" "$win/orvi.exe" --headless --data-dir "$d/data" --keys "$keys" \
+      --shots "$d/shots" --today 2002-03-05 >/dev/null 2>"$d/kill.txt" || rc=$?
+    [ "$rc" -eq 2 ] || break
+  done
+  [ "$rc" -le 1 ] || fail "orvi-test-kill.exe could not start orvi.exe ($rc): $(cat "$d/kill.txt")"
   [ "$rc" -eq 0 ] && cut=$((cut + 1))
   last=0
   while [ $last -lt $n ] && [ -f "$d/shots/c$((last + 1)).png" ]; do last=$((last + 1)); done

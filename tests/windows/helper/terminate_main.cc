@@ -4,6 +4,7 @@
 // so, 1 when it had ended by itself, 2 when it could not be started.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +34,8 @@ int main() {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(argv[2], rest.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
                       &pi)) {
+    std::fprintf(stderr, "orvi-test-kill: cannot start %ls: error %lu\n", argv[2],
+                 static_cast<unsigned long>(GetLastError()));
     return 2;
   }
   CloseHandle(pi.hThread);
