@@ -25,10 +25,6 @@ using i18n::trn;
 
 constexpr int kRefusedExit = 1;
 
-void sayLine(const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-}
-
 // One CSV field, quoted when it must be (RFC 4180).
 std::string csvField(std::string_view v) {
   if (v.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(v);
@@ -72,21 +68,21 @@ int runBackupsCommand(const CommandLine& cl) {
 int runRestoreCommand(const CommandLine& cl) {
   std::string message;
   if (!store::lockDataDir(cl.dataDir, message)) {
-    sayLine(message);
+    say(message);
     return kUsageExit;
   }
   const std::string journal = cl.dataDir + "/" + store::kJournalFileName;
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(journal, ec))) {
-    sayLine("orvi: " +
-            i18n::format(tr("%s holds changes of a run that did not end through its saves; start "
-                            "orvi on the data once to recover them, then try again"),
-                         journal));
+    say("orvi: " +
+        i18n::format(tr("%s holds changes of a run that did not end through its saves; start "
+                        "orvi on the data once to recover them, then try again"),
+                     journal));
     return kRefusedExit;
   }
   Settings s;
   if (!readSettings(cl.dataDir, s, message)) {
-    sayLine(message);
+    say(message);
     return kUsageExit;
   }
   startBackups(s);
@@ -107,8 +103,8 @@ int runRestoreCommand(const CommandLine& cl) {
   history.open();
   RestoreResult result = restoreBackup(req, history);
   if (!result.done) {
-    for (const std::string& p : result.problems) sayLine("orvi: " + p);
-    sayLine(std::string("orvi: ") + tr("nothing was restored"));
+    for (const std::string& p : result.problems) say("orvi: " + p);
+    say(std::string("orvi: ") + tr("nothing was restored"));
     return kRefusedExit;
   }
   history.prune(s.historyMonths, req.now.substr(0, 7));

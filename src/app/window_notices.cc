@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/startup.h"
 #include "platform/backend.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -106,11 +107,6 @@ std::string backupOf(const std::string& dataFile, bool& ofToday) {
   return latest.empty() ? "" : fullPath(dir) + "/" + latest + "/" + name;
 }
 
-void sayLine(const std::string& line) {
-  std::fputs(line.c_str(), stderr);
-  std::fputc('\n', stderr);
-}
-
 void errorNotice(int code, const char* placeText, const char* failedFile) {
   const std::string place = placeText != nullptr ? placeText : "";
   std::vector<std::string> lines;
@@ -125,14 +121,13 @@ void errorNotice(int code, const char* placeText, const char* failedFile) {
     lines.emplace_back(office::kFileDamaged[1]);
     if (backup.empty()) {
       lines.emplace_back(office::kNoBackup);
-      sayLine(std::string("orvi: ") + name + ": " +
-              i18n::tr("damaged (not a whole number of records); it has no backup"));
+      say(std::string("orvi: ") + name + ": " +
+          i18n::tr("damaged (not a whole number of records); it has no backup"));
     } else {
       lines.push_back(
           ui::fillIn(ofToday ? office::kBackupOfToday : office::kLatestBackup, {backup}));
-      sayLine(std::string("orvi: ") + name + ": " +
-              i18n::tr("damaged (not a whole number of records); its latest backup is") + " " +
-              backup);
+      say(std::string("orvi: ") + name + ": " +
+          i18n::tr("damaged (not a whole number of records); its latest backup is") + " " + backup);
     }
   } else if (startsWith(place, "printer")) {
     const bool opening = errorContext().printerOpening;
@@ -281,11 +276,11 @@ void sayConfWarnings(const std::string& dataDir, const std::vector<ConfWarning>&
   const std::string path = confPath(dataDir);
   for (const ConfWarning& w : warnings) {
     if (w.kind == ConfWarning::kNoEquals) {
-      sayLine("orvi: " + path + ":" + std::to_string(w.line) + ": " +
-              i18n::tr("no \"=\" on this line; it is ignored"));
+      say("orvi: " + path + ":" + std::to_string(w.line) + ": " +
+          i18n::tr("no \"=\" on this line; it is ignored"));
     } else {
-      sayLine("orvi: " + path + ":" + std::to_string(w.line) + ": " +
-              i18n::tr("unknown setting; it is ignored:") + " " + w.key);
+      say("orvi: " + path + ":" + std::to_string(w.line) + ": " +
+          i18n::tr("unknown setting; it is ignored:") + " " + w.key);
     }
   }
 }
